@@ -1,0 +1,310 @@
+; The determinant of a float32 matrix with SSE, x86-64.
+;
+; Calling convention: Windows x64 on every OS (the C++ side declares the
+; routines ms_abi on Linux). Arguments rcx = matrix (row-major float32, any
+; 4-byte alignment), rdx = order as an unsigned 64-bit count; result in lane 0
+; of xmm0. Callee-saved: rbx, rbp, rsi, rdi, r12-r15, xmm6-xmm15; the caller
+; leaves 32 bytes of argument area above the return address.
+;
+; Method: fixed formulas for orders 2, 3 and 4, expansion along row 0 for
+; every other count (n >= 5 and n <= 1). The float operations are those of the
+; compiled kernel, in the order noted at each step, so order 2 gives the same
+; bits and orders 3 and 4 differ only by their order of additions.
+;
+; Position-independent: RIP-relative constants, heap calls through the PLT.
+
+default rel
+
+%ifidn __OUTPUT_FORMAT__, elf64
+  %define HEAPCALL(fn) fn wrt ..plt
+  %define CONSTANTS .rodata
+  section .note.GNU-stack noalloc noexec nowrite progbits
+%else
+  %define HEAPCALL(fn) fn
+  %define CONSTANTS .rdata
+%endif
+
+extern GetProcessHeap
+extern HeapAlloc
+extern HeapFree
+
+global AsmDeterminant
+global AsmDeterminantCore
+
+section CONSTANTS align=16
+  ; Row-0 cofactor signs of the order-4 form.
+  alternatingSigns: dd 1.0, -1.0, 1.0, -1.0
+  ; Row-0 signs of the order-3 form; lane 3 (a10) takes no part.
+  order3Signs:      dd 1.0, -1.0, 1.0, 1.0
+  ; Fills the lanes of the order-3 partner vectors that the data does not
+  ; define: multiplying by 1.0 is exact and cannot trap.
+  ones:             dd 1.0, 1.0, 1.0, 1.0
+  minusOne:         dd -1.0
+
+section .text
+
+; ---------------------------------------------------------------------------
+; AsmDeterminant(matrix: rcx, count: rdx) -> xmm0
+; The public entry: the core overwrites xmm6-xmm10, which this convention
+; asks a callee to keep, so they are saved here around one call to the core.
+; Frame (rsp after the sub): [rsp+0..31] the core's argument area,
+; [rsp+32..111] xmm6-xmm10, 8 bytes of padding to 16-byte alignment.
+; ---------------------------------------------------------------------------
+AsmDeterminant:
+        sub     rsp, 120
+        movaps  [rsp+32], xmm6
+        movaps  [rsp+48], xmm7
+        movaps  [rsp+64], xmm8
+        movaps  [rsp+80], xmm9
+        movaps  [rsp+96], xmm10
+        call    AsmDeterminantCore        ; rcx, rdx passed on unchanged
+        movaps  xmm6, [rsp+32]
+        movaps  xmm7, [rsp+48]
+        movaps  xmm8, [rsp+64]
+        movaps  xmm9, [rsp+80]
+        movaps  xmm10, [rsp+96]
+        add     rsp, 120
+        ret
+
+; ---------------------------------------------------------------------------
+; AsmDeterminantCore(matrix: rcx, count: rdx) -> xmm0
+; Orders 3 and 4 leave the result in all four lanes of xmm0.
+;
+; Registers of the expansion (callee-saved, so they live across calls):
+;   rbx  matrix            rsi  n               r14  n-1, the minor's order
+;   rdi  minor block       r12  heap handle     r13  col
+; Frame of the expansion (rsp after the sub): [rsp+0..31] argument area of
+; the calls it makes, [rsp+32] sum, [rsp+36] sign (float32).
+; ---------------------------------------------------------------------------
+AsmDeterminantCore:
+        cmp     rdx, 4
+        je      .order4
+        cmp     rdx, 3
+        je      .order3
+        cmp     rdx, 2
+        je      .order2
+
+; --- expansion along row 0 ---------------------------------------------------
+        push    rbx
+        push    rsi
+        push    rdi
+        push    r12
+        push    r13
+        push    r14
+        sub     rsp, 40                   ; rsp is now 16-byte aligned
+        mov     rbx, rcx
+        mov     rsi, rdx
+        lea     r14, [rdx-1]
+        mov     dword [rsp+32], 0         ; sum := 0.0
+        mov     dword [rsp+36], 0x3F800000 ; sign := 1.0
+
+        ; minor := HeapAlloc(GetProcessHeap(), 0, ((n-1)^2 mod 2^64) * 4)
+        call    HEAPCALL(GetProcessHeap)
+        mov     r12, rax
+        mov     rcx, rax
+        xor     edx, edx
+        mov     r8, r14
+        imul    r8, r8
+        shl     r8, 2
+        call    HEAPCALL(HeapAlloc)
+        mov     rdi, rax
+
+        xor     r13d, r13d                ; col := 0
+.column:
+        cmp     r13, rsi
+        jae     .columnsDone
+
+        ; Rows 1..n-1 without column col, copied as raw 32-bit words; the
+        ; destination advances by one element per copy, which is
+        ; minor[(row-1)*(n-1) + d].
+        ; r8 = source row, r9 = destination, r10 = row, rax = k
+        lea     r8, [rbx+rsi*4]
+        mov     r9, rdi
+        mov     r10d, 1
+.row:
+        cmp     r10, rsi
+        jae     .rowsDone
+        xor     eax, eax
+.element:
+        cmp     rax, rsi
+        jae     .elementsDone
+        cmp     rax, r13
+        je      .skipColumn
+        mov     edx, [r8+rax*4]
+        mov     [r9], edx
+        add     r9, 4
+.skipColumn:
+        inc     rax
+        jmp     .element
+.elementsDone:
+        lea     r8, [r8+rsi*4]
+        inc     r10
+        jmp     .row
+.rowsDone:
+
+        ; x := AsmDeterminantCore(minor, n-1)
+        mov     rcx, rdi
+        mov     rdx, r14
+        call    AsmDeterminantCore
+
+        ; sum := x*(a(0,col)*sign) + sum
+        movss   xmm1, [rbx+r13*4]
+        mulss   xmm1, [rsp+36]
+        mulss   xmm0, xmm1
+        addss   xmm0, [rsp+32]
+        movss   [rsp+32], xmm0
+        ; sign := sign*(-1.0)
+        movss   xmm1, [rsp+36]
+        mulss   xmm1, [minusOne]
+        movss   [rsp+36], xmm1
+
+        inc     r13
+        jmp     .column
+.columnsDone:
+
+        ; HeapFree(heap, 0, minor); the result is sum
+        mov     rcx, r12
+        xor     edx, edx
+        mov     r8, rdi
+        call    HEAPCALL(HeapFree)
+        movss   xmm0, [rsp+32]
+
+        add     rsp, 40
+        pop     r14
+        pop     r13
+        pop     r12
+        pop     rdi
+        pop     rsi
+        pop     rbx
+        ret
+
+; --- order 4, in registers ---------------------------------------------------
+; mjk = a2j*a3k - a2k*a3j are the 2x2 minors of rows 2-3.
+.order4:
+        movups  xmm0, [rcx+32]            ; R2 = [a20 a21 a22 a23]
+        movups  xmm1, [rcx+48]            ; R3 = [a30 a31 a32 a33]
+
+        ; Row 2 and row 3 through the selectors 1000, 2211, 3332.
+        movaps  xmm2, xmm0
+        shufps  xmm2, xmm2, 0x01          ; xmm2 = S(R2;1000) = [a21 a20 a20 a20]
+        movaps  xmm3, xmm0
+        shufps  xmm3, xmm3, 0x5A          ; xmm3 = S(R2;2211) = [a22 a22 a21 a21]
+        movaps  xmm4, xmm0
+        shufps  xmm4, xmm4, 0xBF          ; xmm4 = S(R2;3332) = [a23 a23 a23 a22]
+        movaps  xmm5, xmm1
+        shufps  xmm5, xmm5, 0x01          ; xmm5 = S(R3;1000)
+        movaps  xmm6, xmm1
+        shufps  xmm6, xmm6, 0x5A          ; xmm6 = S(R3;2211)
+        movaps  xmm7, xmm1
+        shufps  xmm7, xmm7, 0xBF          ; xmm7 = S(R3;3332)
+
+        ; V = S(R2;1000)*S(R3;2211) - S(R2;2211)*S(R3;1000) = [m12 m02 m01 m01]
+        movaps  xmm8, xmm2
+        mulps   xmm8, xmm6
+        movaps  xmm9, xmm3
+        mulps   xmm9, xmm5
+        subps   xmm8, xmm9                ; xmm8 = V
+        ; W = S(R2;1000)*S(R3;3332) - S(R2;3332)*S(R3;1000) = [m13 m03 m03 m02]
+        movaps  xmm9, xmm2
+        mulps   xmm9, xmm7
+        movaps  xmm10, xmm4
+        mulps   xmm10, xmm5
+        subps   xmm9, xmm10               ; xmm9 = W
+        ; Z = S(R2;2211)*S(R3;3332) - S(R2;3332)*S(R3;2211) = [m23 m23 m13 m12]
+        mulps   xmm3, xmm7
+        mulps   xmm4, xmm6
+        subps   xmm3, xmm4                ; xmm3 = Z
+
+        ; The 3x3 minors of rows 1-3 for a00..a03:
+        ; M = S(R1;1000)*Z + (S(R1;3332)*V - S(R1;2211)*W)
+        movups  xmm0, [rcx+16]            ; R1 = [a10 a11 a12 a13]
+        movaps  xmm1, xmm0
+        shufps  xmm1, xmm1, 0x01          ; S(R1;1000)
+        movaps  xmm2, xmm0
+        shufps  xmm2, xmm2, 0x5A          ; S(R1;2211)
+        shufps  xmm0, xmm0, 0xBF          ; S(R1;3332)
+        mulps   xmm1, xmm3                ; S(R1;1000)*Z
+        mulps   xmm0, xmm8                ; S(R1;3332)*V
+        mulps   xmm2, xmm9                ; S(R1;2211)*W
+        subps   xmm0, xmm2
+        addps   xmm1, xmm0                ; xmm1 = M = [M0 M1 M2 M3]
+
+        ; P = (R0*[1 -1 1 -1])*M, the signed row-0 cofactor terms
+        movups  xmm0, [rcx]               ; R0 = [a00 a01 a02 a03]
+        mulps   xmm0, [alternatingSigns]
+        mulps   xmm0, xmm1                ; xmm0 = P
+
+        ; Across the lanes: (P1 + P3) + (P0 + P2)
+        shufps  xmm1, xmm0, 0x40          ; A = [M0 M0 P0 P1]
+        addps   xmm1, xmm0                ; A2 = P0+P2, A3 = P1+P3
+        shufps  xmm0, xmm1, 0x30          ; B = [P0 P0 A3 A0]
+        addps   xmm0, xmm1                ; B2 = A3 + A2
+        shufps  xmm0, xmm0, 0xAA          ; the determinant in every lane
+        ret
+
+; --- order 3, nine elements, no load past index 8 --------------------------
+; Each 2x2 minor of rows 1-2 is merged into [x0 x1 x2 x3] from overlapping
+; loads; its partner [1 1 x1 x0] gives the products x2*x1 (lane 2) and x3*x0
+; (lane 3), and the minor is lane 3 minus lane 2, spread to every lane.
+.order3:
+        ; C0 = a22*a11 - a21*a12 from [a11 a12 a21 a22]
+        movups  xmm0, [rcx+16]            ; [a11 a12 a20 a21]
+        movsd   xmm1, [rcx+28]            ; [a21 a22 0 0]
+        shufps  xmm0, xmm1, 0x44          ; [a11 a12 a21 a22]
+        movaps  xmm1, [ones]
+        shufps  xmm1, xmm0, 0x10          ; [1 1 a12 a11]
+        mulps   xmm1, xmm0                ; lane 2 a21*a12, lane 3 a22*a11
+        movaps  xmm0, xmm1
+        shufps  xmm0, xmm0, 0xFF
+        shufps  xmm1, xmm1, 0xAA
+        subps   xmm0, xmm1                ; xmm0 = C0 in every lane
+
+        ; C1 = a22*a10 - a20*a12 from [a10 a12 a20 a22]
+        movups  xmm1, [rcx+12]            ; [a10 a11 a12 a20]
+        movups  xmm2, [rcx+20]            ; [a12 a20 a21 a22]
+        shufps  xmm1, xmm2, 0xD8          ; [a10 a12 a20 a22]
+        movaps  xmm2, [ones]
+        shufps  xmm2, xmm1, 0x10          ; [1 1 a12 a10]
+        mulps   xmm2, xmm1                ; lane 2 a20*a12, lane 3 a22*a10
+        movaps  xmm1, xmm2
+        shufps  xmm1, xmm1, 0xFF
+        shufps  xmm2, xmm2, 0xAA
+        subps   xmm1, xmm2                ; xmm1 = C1 in every lane
+
+        ; C2 = a21*a10 - a20*a11 from [a10 a11 a20 a21]
+        movups  xmm2, [rcx+12]            ; [a10 a11 a12 a20]
+        movsd   xmm3, [rcx+24]            ; [a20 a21 0 0]
+        shufps  xmm2, xmm3, 0x44          ; [a10 a11 a20 a21]
+        movaps  xmm3, [ones]
+        shufps  xmm3, xmm2, 0x10          ; [1 1 a11 a10]
+        mulps   xmm3, xmm2                ; lane 2 a20*a11, lane 3 a21*a10
+        movaps  xmm2, xmm3
+        shufps  xmm2, xmm2, 0xFF
+        shufps  xmm3, xmm3, 0xAA
+        subps   xmm2, xmm3                ; xmm2 = C2 in every lane
+
+        ; K = [C0 C1 C2 C2]; Q = X*K with X = [a00 a01 a02 a10]*[1 -1 1 1]
+        unpckhps xmm0, xmm1               ; [C0 C1 C0 C1]
+        shufps  xmm0, xmm2, 0x04          ; K = [C0 C1 C2 C2]
+        movups  xmm3, [rcx]               ; [a00 a01 a02 a10]
+        mulps   xmm3, [order3Signs]       ; X
+        mulps   xmm3, xmm0                ; Q = [a00*C0 -a01*C1 a02*C2 a10*C2]
+
+        ; (Q2 + Q0) + Q1; the high lanes of the zeroed register keep the
+        ; discarded sums exact.
+        xorps   xmm0, xmm0
+        movhlps xmm0, xmm3                ; [Q2 Q3 0 0]
+        addps   xmm0, xmm3                ; lane 0 Q2+Q0
+        shufps  xmm3, xmm3, 0x55          ; Q1
+        addss   xmm0, xmm3                ; (Q2+Q0) + Q1
+        shufps  xmm0, xmm0, 0x00          ; the determinant in every lane
+        ret
+
+; --- order 2, scalar: a11*a00 - a10*a01 --------------------------------------
+.order2:
+        movss   xmm0, [rcx+12]
+        mulss   xmm0, [rcx]
+        movss   xmm1, [rcx+8]
+        mulss   xmm1, [rcx+4]
+        subss   xmm0, xmm1
+        ret

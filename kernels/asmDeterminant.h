@@ -1,0 +1,25 @@
+// The hand-written SSE determinant (kernels/asmDeterminant-*.asm).
+//
+// matrix: count*count float32 values, row-major, any 4-byte alignment.
+// count:  the order as an unsigned machine word; callers widen a signed order
+//         with sign extension, so a negative order must never reach it.
+// Returns the determinant by the same method as TForm1::CalcDeterminant.
+#pragma once
+
+#include <cstddef>
+
+#if defined(__x86_64__) && !defined(_WIN32)
+#define ZELVIK_ASMCALL __attribute__((ms_abi))  // written for the Windows x64 convention
+#elif defined(__i386__) && !defined(_WIN32)
+#define ZELVIK_ASMCALL __attribute__((cdecl))
+#else
+#define ZELVIK_ASMCALL
+#endif
+
+extern "C" {
+// Public entry: keeps every register the calling convention asks it to keep.
+ZELVIK_ASMCALL float AsmDeterminant(const float* matrix, std::size_t count);
+// The recursive core: on x86-64 it overwrites xmm6-xmm10 (the entry saves
+// them); callers other than the entry and itself are tests.
+ZELVIK_ASMCALL float AsmDeterminantCore(const float* matrix, std::size_t count);
+}

@@ -1,0 +1,26 @@
+// Bookkeeping of the process heap beyond the Windows interface: what the trap
+// guard needs to return the blocks of unwound kernel levels, and what tests
+// need to see that nothing leaks. The heap is used from one thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Blocks taken with HeapAlloc and not yet freed.
+std::uint64_t HeapLiveBlocks();
+// HeapAlloc calls that returned a block, since the process started.
+std::uint64_t HeapAllocations();
+
+// A point in the sequence of allocations: every block taken after it is
+// newer. HeapReleaseSince frees every live block taken after the mark.
+using HeapMark = std::uint64_t;
+HeapMark HeapCurrentMark();
+void HeapReleaseSince(HeapMark mark);
+
+// Called in place of returning a null pointer when no block can be had; it
+// must not return. With no handler set, HeapAlloc returns null as on Windows.
+using HeapFailureHandler = void (*)();
+HeapFailureHandler SetHeapFailureHandler(HeapFailureHandler handler);
+
+}  // namespace platform

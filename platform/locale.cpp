@@ -1,0 +1,24 @@
+#include "platform/locale.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+std::string platform::UserDecimalSeparator() {
+  char buffer[8] = {};
+  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, sizeof buffer) > 1) return buffer;
+  return ".";
+}
+#else
+#include <langinfo.h>
+#include <locale.h>
+
+std::string platform::UserDecimalSeparator() {
+  // A locale object of its own: the process's C locale is neither read nor
+  // changed (it may not have been set from the environment yet).
+  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+  if (user == static_cast<locale_t>(0)) return ".";
+  std::string separator = nl_langinfo_l(RADIXCHAR, user);
+  freelocale(user);
+  return separator.empty() ? "." : separator;
+}
+#endif

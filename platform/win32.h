@@ -1,0 +1,49 @@
+// The operating-system services the program uses, under their Windows names.
+// On Windows this is <windows.h>; elsewhere platform/ provides them itself,
+// with the Windows calling conventions, so that the assembly routines call
+// the heap functions exactly as they would on Windows.
+#pragma once
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__x86_64__)
+#define WINAPI __attribute__((ms_abi))
+#elif defined(__i386__)
+// stdcall as on Windows; Linux callers expect a 16-byte aligned stack at
+// every call, which a caller in assembly need not keep, so realign.
+#define WINAPI __attribute__((stdcall, force_align_arg_pointer))
+#endif
+
+using BOOL = int;
+using DWORD = std::uint32_t;
+using LONG = std::int32_t;
+using SIZE_T = std::size_t;
+using HANDLE = void*;
+using LPVOID = void*;
+
+union LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  std::int64_t QuadPart;
+};
+
+extern "C" {
+// Ticks of a monotonic high-resolution counter and its ticks per second.
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count);
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+// Milliseconds since the system started, wrapping at 2^32.
+DWORD WINAPI GetTickCount(void);
+
+// The process heap: blocks of at least the requested size (a block also for
+// 0 bytes), 16-byte aligned, returned with HeapFree. Flags must be 0.
+HANDLE WINAPI GetProcessHeap(void);
+LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);
+BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block);
+}
+#endif

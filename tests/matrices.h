@@ -1,0 +1,63 @@
+// Matrices for the kernel tests.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace testMatrices {
+
+// Values k/100 for k in -5000..5000, as the GO run draws them.
+inline std::vector<float> Random(int n, std::uint32_t seed) {
+  std::mt19937 engine(seed);
+  std::uniform_int_distribution<int> k(-5000, 5000);
+  std::vector<float> m(static_cast<std::size_t>(n) * n);
+  for (float& x : m) x = static_cast<float>(k(engine) / 100.0);
+  return m;
+}
+
+// Small integers: every intermediate of both kernels is exact up to order 6.
+inline std::vector<float> SmallIntegers(int n, std::uint32_t seed) {
+  std::mt19937 engine(seed);
+  std::uniform_int_distribution<int> k(-3, 3);
+  std::vector<float> m(static_cast<std::size_t>(n) * n);
+  for (float& x : m) x = static_cast<float>(k(engine));
+  return m;
+}
+
+inline std::vector<float> Identity(int n) {
+  std::vector<float> m(static_cast<std::size_t>(n) * n, 0.0f);
+  for (int i = 0; i < n; ++i) m[static_cast<std::size_t>(i) * n + i] = 1.0f;
+  return m;
+}
+
+// The exact determinant of an integer matrix (fraction-free elimination).
+inline std::int64_t ExactDeterminant(const std::vector<float>& a, int n) {
+  if (n <= 0) return 1;
+  std::vector<std::int64_t> m(a.begin(), a.end());
+  std::int64_t sign = 1, previous = 1;
+  for (int k = 0; k < n - 1; ++k) {
+    if (m[k * n + k] == 0) {
+      int swap = k + 1;
+      while (swap < n && m[swap * n + k] == 0) ++swap;
+      if (swap == n) return 0;
+      for (int c = 0; c < n; ++c) std::swap(m[k * n + c], m[swap * n + c]);
+      sign = -sign;
+    }
+    for (int i = k + 1; i < n; ++i)
+      for (int j = k + 1; j < n; ++j)
+        m[i * n + j] = (m[i * n + j] * m[k * n + k] - m[i * n + k] * m[k * n + j]) / previous;
+    previous = m[k * n + k];
+  }
+  return sign * m[(n - 1) * n + (n - 1)];
+}
+
+inline std::uint32_t Bits(float x) {
+  std::uint32_t b;
+  std::memcpy(&b, &x, 4);
+  return b;
+}
+
+}  // namespace testMatrices

@@ -1,0 +1,158 @@
+// The vector kernel against the lane-by-lane model of its method, and its
+// contract with callers: buffer bounds, alignment, preserved registers, no
+// spurious traps, heap use.
+#include <QtTest>
+
+#include <cstring>
+
+#include "guardedPages.h"
+#include "kernels/asmDeterminant.h"
+#include "laneModel.h"
+#include "mainUnit.h"
+#include "matrices.h"
+#include "platform/heapTracking.h"
+#include "runtime/fpuGuard.h"
+
+using namespace testMatrices;
+
+extern "C" ZELVIK_ASMCALL float CheckedCall(float(ZELVIK_ASMCALL* fn)(const float*, std::size_t),
+                                            const float* matrix, std::size_t count, std::uint64_t* block);
+
+namespace {
+
+float Asm(const std::vector<float>& a, int n) { return AsmDeterminant(a.data(), static_cast<std::size_t>(n)); }
+
+// Values of wide range and every sign: differences in the order of
+// operations show in the result bits.
+std::vector<float> WideRange(int n, std::uint32_t seed) {
+  std::mt19937 engine(seed);
+  std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+  std::uniform_int_distribution<int> exponent(-12, 12);
+  std::vector<float> m(static_cast<std::size_t>(n) * n);
+  for (float& x : m) x = std::ldexp(mantissa(engine), exponent(engine));
+  return m;
+}
+
+}  // namespace
+
+class TestAsmDeterminant : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fixedFormsMatchLaneModel_data() {
+    QTest::addColumn<int>("n");
+    for (int n : {2, 3, 4}) QTest::addRow("order %d", n) << n;
+  }
+  void fixedFormsMatchLaneModel() {
+    QFETCH(int, n);
+    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+      const auto a = seed % 2 ? WideRange(n, seed) : Random(n, seed);
+      QCOMPARE(Bits(Asm(a, n)), Bits(laneModel::Determinant(a.data(), n)));
+    }
+  }
+
+  void order2EqualsCompiledKernel() {
+    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+      const auto a = WideRange(2, seed);
+      QCOMPARE(Bits(Asm(a, 2)), Bits(TForm1::CalcDeterminant(a.data(), 2)));
+    }
+  }
+
+  void expansionMatchesLaneModel_data() {
+    QTest::addColumn<int>("n");
+    for (int n : {0, 1, 5, 6, 7}) QTest::addRow("order %d", n) << n;
+  }
+  void expansionMatchesLaneModel() {
+    QFETCH(int, n);
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      const auto a = seed % 2 ? WideRange(n, seed) : Random(n, seed);
+      QCOMPARE(Bits(Asm(a, n)), Bits(laneModel::Determinant(a.data(), n)));
+    }
+  }
+
+  void exactOnSmallIntegers() {
+    for (int n = 2; n <= 6; ++n)
+      for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        const auto a = SmallIntegers(n, seed);
+        QCOMPARE(double(Asm(a, n)), double(ExactDeterminant(a, n)));
+      }
+    QCOMPARE(Asm(Identity(4), 4), 1.0f);
+    QCOMPARE(Asm(Identity(5), 5), 1.0f);
+  }
+
+  void smallCountsGiveZeroAndReturnTheirBlocks_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("blocks");
+    QTest::newRow("count 0: one 4-byte block") << 0 << 1;
+    QTest::newRow("count 1: its own and the count-0 call's") << 1 << 2;
+  }
+  void smallCountsGiveZeroAndReturnTheirBlocks() {
+    QFETCH(int, n);
+    QFETCH(int, blocks);
+    const float a00 = 3.5f;
+    const std::uint64_t before = platform::HeapAllocations();
+    QCOMPARE(Bits(AsmDeterminant(&a00, n)), Bits(0.0f));
+    QCOMPARE(platform::HeapAllocations() - before, std::uint64_t(blocks));
+    QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
+  }
+
+  void order3ReadsNothingPastIndex8() {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      const auto a = Random(3, seed);
+      GuardedBuffer buffer(a.data(), a.size(), GuardedBuffer::Side::EndsAtGuard);
+      QCOMPARE(Bits(AsmDeterminant(buffer.data(), 3)), Bits(Asm(a, 3)));
+    }
+  }
+
+  void resultDoesNotDependOnAlignment_data() {
+    QTest::addColumn<int>("n");
+    for (int n : {2, 3, 4, 5, 6}) QTest::addRow("order %d", n) << n;
+  }
+  void resultDoesNotDependOnAlignment() {
+    QFETCH(int, n);
+    const auto a = WideRange(n, 11);
+    alignas(64) float storage[64 + 4];
+    const float expected = laneModel::Determinant(a.data(), n);
+    for (int offset = 0; offset < 4; ++offset) {
+      std::memcpy(storage + offset, a.data(), a.size() * sizeof(float));
+      QCOMPARE(Bits(AsmDeterminant(storage + offset, n)), Bits(expected));
+    }
+  }
+
+  void entryKeepsCalleeSavedRegisters_data() {
+    QTest::addColumn<int>("n");
+    for (int n : {2, 3, 4, 6}) QTest::addRow("order %d", n) << n;
+  }
+  void entryKeepsCalleeSavedRegisters() {
+    QFETCH(int, n);
+    const auto a = Random(n, 5);
+    std::uint64_t block[56];
+    for (int i = 0; i < 28; ++i) block[i] = 0x0123456789ABCDEFull * (i + 1) ^ 0x5555AAAA5555AAAAull;
+    const float det = CheckedCall(&AsmDeterminant, a.data(), n, block);
+    static const char* const names[] = {"rbx", "rbp", "rsi", "rdi", "r12", "r13", "r14", "r15"};
+    for (int i = 0; i < 28; ++i) {
+      const QByteArray name = i < 8 ? QByteArray(names[i]) : "xmm" + QByteArray::number(6 + (i - 8) / 2);
+      QVERIFY2(block[28 + i] == block[i], name.constData());
+    }
+    QCOMPARE(Bits(det), Bits(Asm(a, n)));
+  }
+
+  void noSpuriousTrapsOnRandomMatrices() {
+    // The GO run's value range, traps unmasked: nothing may raise.
+    int runs = 0;
+    for (int n = 3; n <= 9; ++n) {
+      const int count = n <= 7 ? 1000 : 200;
+      for (int i = 0; i < count; ++i) {
+        const auto a = Random(n, 7919u * n + i);
+        float det = 0.0f;
+        rtl::Guarded([&] { det = AsmDeterminant(a.data(), n); });
+        QVERIFY(std::isfinite(det));
+        ++runs;
+      }
+    }
+    QCOMPARE(runs, 5 * 1000 + 2 * 200);
+  }
+};
+
+QTEST_APPLESS_MAIN(TestAsmDeterminant)
+#include "test_asmDeterminant.moc"

@@ -1,0 +1,151 @@
+// The compiled kernel: the order of its float operations, its edge orders and
+// its use of the process heap.
+#include <QtTest>
+
+#include "guardedPages.h"
+#include "mainUnit.h"
+#include "matrices.h"
+#include "platform/heapTracking.h"
+
+using namespace testMatrices;
+
+namespace {
+
+// The order-4 method as data: six products Xk*Yk of complementary 2x2 minors,
+// each minor p*q - r*s given by element indices, added left to right.
+struct Minor2 {
+  int p, q, r, s;
+};
+constexpr Minor2 kX[6] = {{2, 7, 3, 6}, {3, 5, 1, 7}, {2, 5, 1, 6},
+                          {0, 7, 3, 4}, {0, 6, 2, 4}, {0, 5, 1, 4}};
+constexpr Minor2 kY[6] = {{8, 13, 9, 12}, {8, 14, 10, 12}, {11, 12, 8, 15},
+                          {9, 14, 10, 13}, {11, 13, 9, 15}, {10, 15, 11, 14}};
+
+float TableOrder4(const float* a) {
+  auto minor = [a](Minor2 m) { return a[m.p] * a[m.q] - a[m.r] * a[m.s]; };
+  float sum = minor(kX[0]) * minor(kY[0]);
+  for (int k = 1; k < 6; ++k) sum = sum + minor(kX[k]) * minor(kY[k]);
+  return sum;
+}
+
+float LeftToRightOrder3(const float* a) {
+  const float t0 = a[0] * (a[4] * a[8] - a[5] * a[7]);
+  const float t1 = a[1] * (a[3] * a[8] - a[5] * a[6]);
+  const float t2 = a[2] * (a[3] * a[7] - a[4] * a[6]);
+  return (t0 - t1) + t2;
+}
+
+// Values of wide range and every sign, so that a different order of
+// operations shows in the result bits.
+std::vector<float> WideRange(int n, std::uint32_t seed) {
+  std::mt19937 engine(seed);
+  std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+  std::uniform_int_distribution<int> exponent(-12, 12);
+  std::vector<float> m(static_cast<std::size_t>(n) * n);
+  for (float& x : m) x = std::ldexp(mantissa(engine), exponent(engine));
+  return m;
+}
+
+std::uint64_t AllocationsOfExpansion(int n) { return n <= 4 ? 0 : 1 + n * AllocationsOfExpansion(n - 1); }
+
+}  // namespace
+
+class TestCalcDeterminant : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fixedFormulasFollowTheirOrderOfOperations() {
+    for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
+      const auto m4 = WideRange(4, seed);
+      QCOMPARE(Bits(TForm1::CalcDeterminant(m4.data(), 4)), Bits(TableOrder4(m4.data())));
+      const auto m3 = WideRange(3, seed);
+      QCOMPARE(Bits(TForm1::CalcDeterminant(m3.data(), 3)), Bits(LeftToRightOrder3(m3.data())));
+      const auto m2 = WideRange(2, seed);
+      QCOMPARE(Bits(TForm1::CalcDeterminant(m2.data(), 2)), Bits(m2[0] * m2[3] - m2[1] * m2[2]));
+    }
+  }
+
+  void expansionSumsSignedCofactors() {
+    // sum := x*(sign*a0c) + sum over the columns, with the kernel's own minors.
+    for (std::uint32_t seed = 1; seed <= 50; ++seed) {
+      const auto a = WideRange(5, seed);
+      float sum = 0.0f, sign = 1.0f;
+      for (int col = 0; col < 5; ++col) {
+        std::vector<float> minor;
+        for (int row = 1; row < 5; ++row)
+          for (int k = 0; k < 5; ++k)
+            if (k != col) minor.push_back(a[row * 5 + k]);
+        sum = TableOrder4(minor.data()) * (sign * a[col]) + sum;
+        sign = sign * -1.0f;
+      }
+      QCOMPARE(Bits(TForm1::CalcDeterminant(a.data(), 5)), Bits(sum));
+    }
+  }
+
+  void exactOnSmallIntegers() {
+    for (int n = 2; n <= 6; ++n)
+      for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        const auto a = SmallIntegers(n, seed);
+        QCOMPARE(double(TForm1::CalcDeterminant(a.data(), n)), double(ExactDeterminant(a, n)));
+      }
+  }
+
+  void ordersBelowTwoGiveZero_data() {
+    QTest::addColumn<int>("n");
+    QTest::newRow("order 1") << 1;
+    QTest::newRow("order 0") << 0;
+    QTest::newRow("order -1") << -1;
+    QTest::newRow("order -7") << -7;
+  }
+  void ordersBelowTwoGiveZero() {
+    QFETCH(int, n);
+    const float a00 = 42.5f;
+    // Orders 0 and below read no element: the matrix sits after a guard page.
+    GuardedBuffer nothing(nullptr, 0, GuardedBuffer::Side::EndsAtGuard);
+    const float* matrix = n == 1 ? &a00 : nothing.data();
+    const float det = TForm1::CalcDeterminant(matrix, n);
+    QCOMPARE(Bits(det), Bits(0.0f));
+    QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
+  }
+
+  void identityAndRowSwaps() {
+    const auto identity = Identity(5);
+    QCOMPARE(TForm1::CalcDeterminant(identity.data(), 5), 1.0f);
+    for (int n = 4; n <= 6; ++n) {
+      auto a = SmallIntegers(n, 7u + n);
+      const float det = TForm1::CalcDeterminant(a.data(), n);
+      for (int c = 0; c < n; ++c) std::swap(a[c], a[n + c]);
+      QCOMPARE(TForm1::CalcDeterminant(a.data(), n), -det);
+    }
+  }
+
+  void repeatedRowGivesZeroWithinRounding() {
+    for (int n = 3; n <= 7; ++n) {
+      auto a = Random(n, 100u + n);
+      for (int c = 0; c < n; ++c) a[(n - 1) * n + c] = a[c];
+      double scale = 1.0;
+      for (int r = 0; r < n; ++r) {
+        double norm = 0.0;
+        for (int c = 0; c < n; ++c) norm += double(a[r * n + c]) * a[r * n + c];
+        scale *= std::sqrt(norm);
+      }
+      QVERIFY2(std::fabs(TForm1::CalcDeterminant(a.data(), n)) <= 1e-5 * scale, qPrintable(QString::number(n)));
+    }
+  }
+
+  void oneMinorBlockPerLevel_data() {
+    QTest::addColumn<int>("n");
+    for (int n : {2, 3, 4, 5, 6, 7}) QTest::addRow("order %d", n) << n;
+  }
+  void oneMinorBlockPerLevel() {
+    QFETCH(int, n);
+    const auto a = Random(n, 3);
+    const std::uint64_t before = platform::HeapAllocations();
+    TForm1::CalcDeterminant(a.data(), n);
+    QCOMPARE(platform::HeapAllocations() - before, AllocationsOfExpansion(n));
+    QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
+  }
+};
+
+QTEST_APPLESS_MAIN(TestCalcDeterminant)
+#include "test_calcDeterminant.moc"

@@ -1,0 +1,193 @@
+// The trap guard: each trap becomes its exception with its message, the
+// floating-point state outside the guard is untouched, and no heap block of
+// an unwound kernel level is left behind.
+#include <QtTest>
+
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "kernels/asmDeterminant.h"
+#include "mainUnit.h"
+#include "matrices.h"
+#include "platform/heapTracking.h"
+#include "platform/win32.h"
+#include "runtime/errors.h"
+#include "runtime/fpuGuard.h"
+
+namespace {
+
+std::uint32_t Mxcsr() {
+  std::uint32_t value;
+  asm volatile("stmxcsr %0" : "=m"(value));
+  return value;
+}
+std::uint16_t X87Control() {
+  std::uint16_t value;
+  asm volatile("fnstcw %0" : "=m"(value));
+  return value;
+}
+
+// A matrix whose determinant overflows deep inside the expansion.
+std::vector<float> Huge(int n) {
+  auto a = testMatrices::Random(n, 99);
+  for (float& x : a) x *= 1e29f;
+  return a;
+}
+
+using Kernel = float (*)(const float*, int);
+float Compiled(const float* a, int n) { return TForm1::CalcDeterminant(a, n); }
+float Vector(const float* a, int n) { return AsmDeterminant(a, static_cast<std::size_t>(n)); }
+
+QString MessageOf(const std::function<void()>& body) {
+  try {
+    rtl::Guarded(body);
+  } catch (const rtl::Exception& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return QString();
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Kernel)
+
+class TestFpuGuard : public QObject {
+  Q_OBJECT
+
+  const std::uint32_t outerMxcsr = Mxcsr();
+  const std::uint16_t outerControl = X87Control();
+
+ private slots:
+  void cleanup() {
+    QCOMPARE(Mxcsr(), outerMxcsr);
+    QCOMPARE(X87Control(), outerControl);
+    QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
+  }
+
+  void kernelTrapsBecomeErrors_data() {
+    QTest::addColumn<Kernel>("kernel");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("withInfinity");
+    QTest::addColumn<QString>("message");
+    for (auto [name, kernel] : {std::pair{"compiled", &Compiled}, std::pair{"vector", &Vector}}) {
+      for (int n : {2, 3, 4, 7})
+        QTest::addRow("%s, order %d, overflow", name, n) << Kernel(kernel) << n << false << "Floating point overflow";
+      for (int n : {2, 4, 6})
+        QTest::addRow("%s, order %d, infinity", name, n)
+            << Kernel(kernel) << n << true << "Invalid floating point operation";
+    }
+  }
+  void kernelTrapsBecomeErrors() {
+    QFETCH(Kernel, kernel);
+    QFETCH(int, n);
+    QFETCH(bool, withInfinity);
+    QFETCH(QString, message);
+    auto a = withInfinity ? std::vector<float>(std::size_t(n) * n, INFINITY) : Huge(n);
+    float det = 0.0f;
+    QCOMPARE(MessageOf([&] { det = kernel(a.data(), n); }), message);
+    // cleanup() checks that the state is restored and no block is held.
+  }
+
+  void otherTrapKinds_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("float division by zero") << 0 << "Division by zero";
+    QTest::newRow("x87 overflow, raised late") << 1 << "Floating point overflow";
+    QTest::newRow("x87 invalid operation") << 2 << "Invalid floating point operation";
+  }
+  void otherTrapKinds() {
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    volatile float zero = 0.0f;
+    volatile long double big = LDBL_MAX;
+    volatile long double infinity = INFINITY;
+    volatile long double result = 0;
+    const QString seen = MessageOf([&] {
+      if (kind == 0) result = 1.0f / zero;
+      if (kind == 1) result = big * 2;
+      if (kind == 2) result = infinity - infinity;
+    });
+    QCOMPARE(seen, message);
+  }
+
+  void untrappedOutsideTheGuard() {
+    // The caller's environment stays the default one: overflow gives infinity
+    // (or NaN from infinities of both signs) and no trap.
+    const auto a = Huge(4);
+    const float compiled = TForm1::CalcDeterminant(a.data(), 4);
+    const float vector = AsmDeterminant(a.data(), 4);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    QVERIFY(!std::isfinite(compiled));
+    QVERIFY(!std::isfinite(vector));
+  }
+
+  void normalRunLeavesStateAndBlocks() {
+    const auto a = testMatrices::Random(7, 1);
+    float det = 0.0f;
+    rtl::Guarded([&] { det = AsmDeterminant(a.data(), 7); });
+    QVERIFY(std::isfinite(det));
+    // A trap in a later guard is caught as well: the guard was left cleanly.
+    QCOMPARE(MessageOf([&] { det = Vector(Huge(5).data(), 5); }), QString("Floating point overflow"));
+  }
+
+  void exceptionsPassThrough() {
+    bool caught = false;
+    try {
+      rtl::Guarded([] { throw std::logic_error("inner"); });
+    } catch (const std::logic_error&) {
+      caught = true;
+    }
+    QVERIFY(caught);
+    QCOMPARE(MessageOf([] { volatile float z = 0.0f; volatile float r = 1.0f / z; (void)r; }),
+             QString("Division by zero"));
+  }
+
+  void missingBlockIsOutOfMemory() {
+    // Inside the guard HeapAlloc never returns null; the blocks taken before
+    // the failure are returned.
+    HANDLE heap = GetProcessHeap();
+    QCOMPARE(MessageOf([&] {
+               HeapAlloc(heap, 0, 64);
+               HeapAlloc(heap, 0, 64);
+               HeapAlloc(heap, 0, SIZE_MAX / 2);
+               QFAIL("HeapAlloc returned");
+             }),
+             QString("Out of memory"));
+    // Outside it, HeapAlloc answers as on Windows: a null pointer.
+    QCOMPARE(HeapAlloc(heap, 0, SIZE_MAX / 2), nullptr);
+  }
+
+  void kernelsNeverSeeANullBlock_data() {
+    QTest::addColumn<Kernel>("kernel");
+    QTest::newRow("compiled") << Kernel(&Compiled);
+    QTest::newRow("vector") << Kernel(&Vector);
+  }
+  void kernelsNeverSeeANullBlock() {
+    QFETCH(Kernel, kernel);
+    // Order 2^30 + 1 asks for a 2^62-byte minor before reading any element.
+    const float a00 = 1.0f;
+    QCOMPARE(MessageOf([&] { kernel(&a00, (1 << 30) + 1); }), QString("Out of memory"));
+  }
+
+  void releaseSinceFreesOnlyNewerBlocks() {
+    HANDLE heap = GetProcessHeap();
+    void* older = HeapAlloc(heap, 0, 16);
+    const platform::HeapMark mark = platform::HeapCurrentMark();
+    void* a = HeapAlloc(heap, 0, 16);
+    void* b = HeapAlloc(heap, 0, 0);
+    void* c = HeapAlloc(heap, 0, 16);
+    HeapFree(heap, 0, b);  // out of order
+    QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(3));
+    platform::HeapReleaseSince(mark);
+    QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(1));
+    Q_UNUSED(a);
+    Q_UNUSED(c);
+    HeapFree(heap, 0, older);
+  }
+};
+
+QTEST_APPLESS_MAIN(TestFpuGuard)
+#include "test_fpuGuard.moc"
