@@ -10,13 +10,14 @@
 #if !defined(_WIN32)
 namespace {
 
-// Precedes every block; 32 bytes keep the block as aligned as malloc's.
+// Precedes every block; a multiple of 16 bytes keeps the block as aligned as
+// malloc's.
 struct alignas(16) BlockHeader {
   BlockHeader* newer;
   BlockHeader* older;
   std::uint64_t serial;  // allocation order: newer blocks have larger serials
 };
-static_assert(sizeof(BlockHeader) == 32);
+static_assert(sizeof(BlockHeader) % 16 == 0);
 
 struct HeapState {
   BlockHeader* newest = nullptr;
