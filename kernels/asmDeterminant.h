@@ -8,12 +8,18 @@
 
 #include <cstddef>
 
+// ZELVIK_ASMCALL is the convention of the public entry; ZELVIK_ASMCORECALL
+// that of the core, which on 32-bit x86 returns its float in xmm0, not on the
+// x87 stack (callers must be compiled with SSE enabled).
 #if defined(__x86_64__) && !defined(_WIN32)
 #define ZELVIK_ASMCALL __attribute__((ms_abi))  // written for the Windows x64 convention
-#elif defined(__i386__) && !defined(_WIN32)
+#define ZELVIK_ASMCORECALL ZELVIK_ASMCALL
+#elif defined(__i386__)
 #define ZELVIK_ASMCALL __attribute__((cdecl))
+#define ZELVIK_ASMCORECALL __attribute__((cdecl, sseregparm))
 #else
 #define ZELVIK_ASMCALL
+#define ZELVIK_ASMCORECALL
 #endif
 
 extern "C" {
@@ -21,5 +27,5 @@ extern "C" {
 ZELVIK_ASMCALL float AsmDeterminant(const float* matrix, std::size_t count);
 // The recursive core: on x86-64 it overwrites xmm6-xmm10 (the entry saves
 // them); callers other than the entry and itself are tests.
-ZELVIK_ASMCALL float AsmDeterminantCore(const float* matrix, std::size_t count);
+ZELVIK_ASMCORECALL float AsmDeterminantCore(const float* matrix, std::size_t count);
 }

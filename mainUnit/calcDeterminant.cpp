@@ -56,13 +56,16 @@ float TForm1::CalcDeterminant(const float* matrix, int n) {
   }
 
   // Expansion along row 0; n <= 1 too (order 1 visits column 0 with an empty
-  // minor whose determinant is 0). Sizes are formed in the signed machine
-  // word, so order 0 asks for 4 bytes and order 1 for 0.
+  // minor whose determinant is 0). The size is (n-1)*(n-1)*4 in the signed
+  // machine word, so order 0 asks for 4 bytes and order 1 for 0; it is
+  // computed unsigned, which wraps alike where the signed product would
+  // overflow.
   float sum = 0.0f;
   float sign = 1.0f;
   const std::ptrdiff_t m = static_cast<std::ptrdiff_t>(n) - 1;
   HANDLE heap = GetProcessHeap();
-  float* minor = static_cast<float*>(HeapAlloc(heap, 0, static_cast<SIZE_T>(m * m * 4)));
+  const SIZE_T bytes = static_cast<SIZE_T>(m) * static_cast<SIZE_T>(m) * 4;
+  float* minor = static_cast<float*>(HeapAlloc(heap, 0, bytes));
   for (int col = 0; col <= n - 1; ++col) {
     // Rows 1..n-1 without column col become rows 0..n-2 of the minor.
     for (int row = 1; row <= n - 1; ++row) {

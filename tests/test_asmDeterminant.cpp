@@ -1,22 +1,23 @@
 // The vector kernel against the lane-by-lane model of its method, and its
 // contract with callers: buffer bounds, alignment, preserved registers, no
 // spurious traps, heap use.
+#include <QFile>
 #include <QtTest>
 
 #include <cstring>
+#include <type_traits>
 
+#include "checkedCall.h"
 #include "guardedPages.h"
 #include "kernels/asmDeterminant.h"
 #include "laneModel.h"
 #include "mainUnit.h"
 #include "matrices.h"
 #include "platform/heapTracking.h"
+#include "platform/target.h"
 #include "runtime/fpuGuard.h"
 
 using namespace testMatrices;
-
-extern "C" ZELVIK_ASMCALL float CheckedCall(float(ZELVIK_ASMCALL* fn)(const float*, std::size_t),
-                                            const float* matrix, std::size_t count, std::uint64_t* block);
 
 namespace {
 
@@ -31,6 +32,18 @@ std::vector<float> WideRange(int n, std::uint32_t seed) {
   std::vector<float> m(static_cast<std::size_t>(n) * n);
   for (float& x : m) x = std::ldexp(mantissa(engine), exponent(engine));
   return m;
+}
+
+// One line of tests/fixtures/asmResults.txt: the order, the determinant's
+// bits, then the bits of the order*order elements, all hex but the order.
+bool ParseRecordedResult(const QByteArray& line, int* n, QList<quint32>* elements, quint32* expected) {
+  const QList<QByteArray> fields = line.split(' ');
+  bool ok = false;
+  *n = fields[0].toInt(&ok);
+  if (!ok || *n < 0 || fields.size() != 2 + *n * *n) return false;
+  *expected = fields[1].toUInt(&ok, 16);
+  for (qsizetype i = 2; ok && i < fields.size(); ++i) elements->append(fields[i].toUInt(&ok, 16));
+  return ok;
 }
 
 }  // namespace
@@ -52,6 +65,8 @@ class TestAsmDeterminant : public QObject {
   }
 
   void order2EqualsCompiledKernel() {
+    if (!std::is_same_v<zelvik::SingleEval, float>)
+      QSKIP("the 32-bit compiled kernel rounds its x87 extended result once, not every step");
     for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
       const auto a = WideRange(2, seed);
       QCOMPARE(Bits(Asm(a, 2)), Bits(TForm1::CalcDeterminant(a.data(), 2)));
@@ -126,15 +141,49 @@ class TestAsmDeterminant : public QObject {
   void entryKeepsCalleeSavedRegisters() {
     QFETCH(int, n);
     const auto a = Random(n, 5);
-    std::uint64_t block[56];
-    for (int i = 0; i < 28; ++i) block[i] = 0x0123456789ABCDEFull * (i + 1) ^ 0x5555AAAA5555AAAAull;
-    const float det = CheckedCall(&AsmDeterminant, a.data(), n, block);
-    static const char* const names[] = {"rbx", "rbp", "rsi", "rdi", "r12", "r13", "r14", "r15"};
-    for (int i = 0; i < 28; ++i) {
-      const QByteArray name = i < 8 ? QByteArray(names[i]) : "xmm" + QByteArray::number(6 + (i - 8) / 2);
-      QVERIFY2(block[28 + i] == block[i], name.constData());
+    const checkedCall::Record call = checkedCall::Call(&AsmDeterminant, a.data(), n);
+    for (const checkedCall::Kept& kept : call.kept) QVERIFY2(kept.after == kept.before, kept.name.constData());
+    QCOMPARE(call.x87ValuesLeft, checkedCall::kX87Results);
+    QCOMPARE(Bits(call.result), Bits(Asm(a, n)));
+  }
+
+  // The x86-64 routine's results on recorded matrices: the routines of both
+  // programs give the same bits. A file or line that cannot be read becomes a
+  // failing row of its own.
+  void matchesRecordedX64Results_data() {
+    QTest::addColumn<QString>("unreadable");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QList<quint32>>("elements");
+    QTest::addColumn<quint32>("expected");
+    QFile file(QStringLiteral(ZELVIK_ASM_RESULTS));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+      QTest::newRow("the file") << "cannot open " + file.fileName() << 0 << QList<quint32>() << 0u;
+      return;
     }
-    QCOMPARE(Bits(det), Bits(Asm(a, n)));
+    int lineNumber = 0, matrices = 0;
+    while (!file.atEnd()) {
+      const QByteArray line = file.readLine().simplified();
+      ++lineNumber;
+      if (line.isEmpty() || line.startsWith('#')) continue;
+      int n = 0;
+      QList<quint32> elements;
+      quint32 expected = 0;
+      const bool read = ParseRecordedResult(line, &n, &elements, &expected);
+      QTest::addRow("line %d, order %d", lineNumber, n)
+          << (read ? QString() : "malformed line " + QString::number(lineNumber)) << n << elements << expected;
+      ++matrices;
+    }
+    if (matrices == 0) QTest::newRow("the file") << "no matrices in " + file.fileName() << 0 << QList<quint32>() << 0u;
+  }
+  void matchesRecordedX64Results() {
+    QFETCH(QString, unreadable);
+    QFETCH(int, n);
+    QFETCH(QList<quint32>, elements);
+    QFETCH(quint32, expected);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable));
+    std::vector<float> a(elements.size());
+    std::memcpy(a.data(), elements.constData(), a.size() * sizeof(float));
+    QCOMPARE(Bits(Asm(a, n)), expected);
   }
 
   void noSpuriousTrapsOnRandomMatrices() {

@@ -6,10 +6,15 @@
 #include "mainUnit.h"
 #include "matrices.h"
 #include "platform/heapTracking.h"
+#include "platform/target.h"
 
 using namespace testMatrices;
 
 namespace {
+
+// The kernel's evaluation type: float on x86-64, x87 extended on 32-bit x86,
+// where the models below round to float32 only where the kernel does.
+using Real = zelvik::SingleEval;
 
 // The order-4 method as data: six products Xk*Yk of complementary 2x2 minors,
 // each minor p*q - r*s given by element indices, added left to right.
@@ -22,17 +27,17 @@ constexpr Minor2 kY[6] = {{8, 13, 9, 12}, {8, 14, 10, 12}, {11, 12, 8, 15},
                           {9, 14, 10, 13}, {11, 13, 9, 15}, {10, 15, 11, 14}};
 
 float TableOrder4(const float* a) {
-  auto minor = [a](Minor2 m) { return a[m.p] * a[m.q] - a[m.r] * a[m.s]; };
-  float sum = minor(kX[0]) * minor(kY[0]);
+  auto minor = [a](Minor2 m) { return Real(a[m.p]) * a[m.q] - Real(a[m.r]) * a[m.s]; };
+  Real sum = minor(kX[0]) * minor(kY[0]);
   for (int k = 1; k < 6; ++k) sum = sum + minor(kX[k]) * minor(kY[k]);
-  return sum;
+  return static_cast<float>(sum);
 }
 
 float LeftToRightOrder3(const float* a) {
-  const float t0 = a[0] * (a[4] * a[8] - a[5] * a[7]);
-  const float t1 = a[1] * (a[3] * a[8] - a[5] * a[6]);
-  const float t2 = a[2] * (a[3] * a[7] - a[4] * a[6]);
-  return (t0 - t1) + t2;
+  const Real t0 = a[0] * (Real(a[4]) * a[8] - Real(a[5]) * a[7]);
+  const Real t1 = a[1] * (Real(a[3]) * a[8] - Real(a[5]) * a[6]);
+  const Real t2 = a[2] * (Real(a[3]) * a[7] - Real(a[4]) * a[6]);
+  return static_cast<float>((t0 - t1) + t2);
 }
 
 // Values of wide range and every sign, so that a different order of
@@ -61,7 +66,8 @@ class TestCalcDeterminant : public QObject {
       const auto m3 = WideRange(3, seed);
       QCOMPARE(Bits(TForm1::CalcDeterminant(m3.data(), 3)), Bits(LeftToRightOrder3(m3.data())));
       const auto m2 = WideRange(2, seed);
-      QCOMPARE(Bits(TForm1::CalcDeterminant(m2.data(), 2)), Bits(m2[0] * m2[3] - m2[1] * m2[2]));
+      QCOMPARE(Bits(TForm1::CalcDeterminant(m2.data(), 2)),
+               Bits(static_cast<float>(Real(m2[0]) * m2[3] - Real(m2[1]) * m2[2])));
     }
   }
 
@@ -75,8 +81,8 @@ class TestCalcDeterminant : public QObject {
         for (int row = 1; row < 5; ++row)
           for (int k = 0; k < 5; ++k)
             if (k != col) minor.push_back(a[row * 5 + k]);
-        sum = TableOrder4(minor.data()) * (sign * a[col]) + sum;
-        sign = sign * -1.0f;
+        sum = static_cast<float>(Real(TableOrder4(minor.data())) * (Real(sign) * a[col]) + sum);
+        sign = static_cast<float>(Real(sign) * -1.0f);
       }
       QCOMPARE(Bits(TForm1::CalcDeterminant(a.data(), 5)), Bits(sum));
     }

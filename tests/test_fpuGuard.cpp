@@ -167,9 +167,12 @@ class TestFpuGuard : public QObject {
   }
   void kernelsNeverSeeANullBlock() {
     QFETCH(Kernel, kernel);
-    // Order 2^30 + 1 asks for a 2^62-byte minor before reading any element.
+    // A minor block too large for the process, asked for before any element
+    // is read: order 2^30 + 1 asks for 2^62 bytes on x86-64, order 2^15 for
+    // 2^32 - 2^18 + 4 bytes on 32-bit x86 (whose sizes wrap at 2^32).
+    const int n = sizeof(void*) == 8 ? (1 << 30) + 1 : 1 << 15;
     const float a00 = 1.0f;
-    QCOMPARE(MessageOf([&] { kernel(&a00, (1 << 30) + 1); }), QString("Out of memory"));
+    QCOMPARE(MessageOf([&] { kernel(&a00, n); }), QString("Out of memory"));
   }
 
   void releaseSinceFreesOnlyNewerBlocks() {

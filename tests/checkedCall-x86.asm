@@ -1,0 +1,116 @@
+; CheckedCall(fn: [esp+4], matrix: [esp+8], count: [esp+12], block: [esp+16]) -> st0
+; Calls fn(matrix, count) in the cdecl convention with every callee-saved
+; register set to a known value, and records what they hold after the call,
+; where the stack pointer stood at the call and after it, and the x87 tag
+; word before and after, so a test can see that fn kept its registers, left
+; its arguments to the caller and left exactly its float result on the x87
+; stack. Returns that result.
+;
+; block (dwords): [0..3] ebx ebp esi edi to set, [4..7] what they hold after
+; the call, [8] esp at the call, [9] esp after it, [10] the tag word before
+; the call, [11] after it.
+;
+; fn is trusted with nothing: the thunk finds its block and its own stack
+; pointer again in static storage, read GOT-relative.
+
+%ifidn __OUTPUT_FORMAT__, win32
+  %define CheckedCall _CheckedCall
+  %define STATIC(got, name) name
+  %macro LOAD_GOT 0
+  %endmacro
+%else
+  %define STATIC(got, name) got + name wrt ..gotoff
+  ; ecx := the address of the GOT
+  %macro LOAD_GOT 0
+        call    pcIntoEcx
+        add     ecx, _GLOBAL_OFFSET_TABLE_ + $$ - $ wrt ..gotpc
+  %endmacro
+  extern _GLOBAL_OFFSET_TABLE_
+  section .note.GNU-stack noalloc noexec nowrite progbits
+%endif
+
+global CheckedCall
+
+section .bss
+  thunkEsp:   resd 1
+  thunkBlock: resd 1
+
+section .text
+
+%define IN(i)  eax + 4*(i)
+%define OUT(i) eax + 16 + 4*(i)
+%define ESP_AT_CALL   eax + 32
+%define ESP_AFTER     eax + 36
+%define TAGS_BEFORE   eax + 40
+%define TAGS_AFTER    eax + 44
+
+; Frame (esp after the sub): [esp+0..27] an x87 environment; the arguments
+; are at [esp+48] (fn), [esp+52] (matrix), [esp+56] (count), [esp+60] (block).
+CheckedCall:
+        push    ebp
+        push    ebx
+        push    esi
+        push    edi
+        sub     esp, 28                   ; 16-byte aligned again
+        LOAD_GOT
+        mov     eax, [esp+60]
+        mov     [STATIC(ecx, thunkBlock)], eax
+        mov     [STATIC(ecx, thunkEsp)], esp
+
+        ; the tag word before; fnstenv masks every x87 exception, so the
+        ; control word goes back at once
+        fnstenv [esp]
+        fldcw   [esp]
+        movzx   edx, word [esp+8]
+        mov     [TAGS_BEFORE], edx
+
+        mov     ecx, [esp+48]             ; fn
+        mov     edx, [esp+56]             ; count
+        mov     ebx, [esp+52]             ; matrix
+        sub     esp, 8                    ; keeps the call 16-byte aligned
+        push    edx
+        push    ebx
+
+        ; the known values
+        mov     ebx, [IN(0)]
+        mov     ebp, [IN(1)]
+        mov     esi, [IN(2)]
+        mov     edi, [IN(3)]
+        mov     [ESP_AT_CALL], esp
+        call    ecx
+
+        ; what they hold now; eax, ecx and edx are free after a cdecl call
+        mov     edx, esp
+        LOAD_GOT
+        mov     eax, [STATIC(ecx, thunkBlock)]
+        mov     [ESP_AFTER], edx
+        mov     [OUT(0)], ebx
+        mov     [OUT(1)], ebp
+        mov     [OUT(2)], esi
+        mov     [OUT(3)], edi
+        mov     esp, [STATIC(ecx, thunkEsp)]
+
+        fnstenv [esp]
+        fldcw   [esp]
+        movzx   edx, word [esp+8]
+        mov     [TAGS_AFTER], edx
+
+        ; Return st0 alone: whatever else fn left on the x87 stack is
+        ; dropped, so that a fault stays within this call's record.
+        fstp    dword [esp]
+        emms                              ; every x87 register empty
+        fld     dword [esp]
+
+        add     esp, 28
+        pop     edi
+        pop     esi
+        pop     ebx
+        pop     ebp
+        ret
+
+%ifnidn __OUTPUT_FORMAT__, win32
+; pcIntoEcx -> ecx: the address of the instruction after the call.
+pcIntoEcx:
+        mov     ecx, [esp]
+        ret
+%endif
