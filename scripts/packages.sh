@@ -1,5 +1,12 @@
-# Installs the Debian packages named as arguments that are not installed yet.
-# Sourced by the other scripts.
+# Package set-up shared by the other scripts; sourced, not run.
+
+# Runs a command as root: directly when root already, through sudo otherwise.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the Debian packages named as arguments that are not installed yet
+# (NAME:i386 for the 32-bit ones).
 ensure_packages() {
   local missing=()
   local package
@@ -7,12 +14,28 @@ ensure_packages() {
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "Installing: ${missing[*]}"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  as_root apt-get update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# The i386 architecture, for the 32-bit program's libraries.
+ensure_i386() {
+  dpkg --print-foreign-architectures | grep -qx i386 && return 0
+  as_root dpkg --add-architecture i386
+  as_root apt-get update -q
+}
+
+# A locale of the system's, generated when missing (e.g. de_DE.UTF-8).
+ensure_locale() {
+  local name=$1 charset=${1#*.}
+  locale -a 2>/dev/null | grep -qix "${name%.*}\.$(echo "$charset" | tr -d -)" && return 0
+  grep -q "^$name $charset" /etc/locale.gen 2>/dev/null ||
+    echo "$name $charset" | as_root tee -a /etc/locale.gen >/dev/null
+  as_root locale-gen
 }
 
 # What building the 64-bit program needs.
 BUILD_PACKAGES=(build-essential cmake nasm qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+# And the 32-bit program, besides.
+BUILD_PACKAGES_I386=(g++-multilib qt6-base-dev:i386 libgl-dev:i386)

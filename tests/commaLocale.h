@@ -1,52 +1,40 @@
-// A user locale with a decimal comma, for tests that must see the program
-// follow (or ignore) a separator other than '.'. Test machines may have only
-// the C locale installed, so the locale is compiled from the system's locale
-// sources into a temporary directory.
+// The user locale de_DE.UTF-8, whose decimal separator is a comma, for tests
+// that must see the program follow (or ignore) a separator other than '.'.
+// The test command generates it on the machine; a missing locale fails the
+// test that needs it.
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
-#include <QTemporaryDir>
+
+#include <locale.h>
 
 namespace testLocale {
 
+inline constexpr char kCommaLocale[] = "de_DE.UTF-8";
+
 class CommaLocale {
  public:
-  // Compiles de_DE.UTF-8 with localedef and points LOCPATH and LC_ALL at it.
-  // The process's C locale is not changed here.
-  CommaLocale() {
-    if (!dir_.isValid()) return;
-    QProcess localedef;
-    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", dir_.filePath("de_DE.UTF-8")});
-    if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit ||
-        localedef.exitCode() != 0)
-      return;
-    qputenv("LOCPATH", dir_.path().toLocal8Bit());
-    qputenv("LC_ALL", "de_DE.UTF-8");
-    ready_ = true;
-  }
+  // Points LC_ALL at the locale; the process's C locale is not changed here.
+  CommaLocale() { qputenv("LC_ALL", kCommaLocale); }
   ~CommaLocale() {
-    Restore("LC_ALL", oldLcAll_);
-    Restore("LOCPATH", oldLocPath_);
+    if (oldLcAll_.isNull())
+      qunsetenv("LC_ALL");
+    else
+      qputenv("LC_ALL", oldLcAll_);
   }
   CommaLocale(const CommaLocale&) = delete;
   CommaLocale& operator=(const CommaLocale&) = delete;
 
-  // False when localedef or the locale sources are missing.
-  bool ready() const { return ready_; }
-
- private:
-  static void Restore(const char* name, const QByteArray& value) {
-    if (value.isNull())
-      qunsetenv(name);
-    else
-      qputenv(name, value);
+  // False when the system does not have the locale.
+  bool ready() const {
+    locale_t probe = newlocale(LC_ALL_MASK, kCommaLocale, static_cast<locale_t>(0));
+    if (probe == static_cast<locale_t>(0)) return false;
+    freelocale(probe);
+    return true;
   }
 
+ private:
   const QByteArray oldLcAll_ = qgetenv("LC_ALL");
-  const QByteArray oldLocPath_ = qgetenv("LOCPATH");
-  QTemporaryDir dir_;
-  bool ready_ = false;
 };
 
 }  // namespace testLocale

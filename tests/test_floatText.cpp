@@ -133,7 +133,7 @@ class TestFloatText : public QObject {
   // nothing: only the given separator counts.
   void ignoresTheCLocale() {
     testLocale::CommaLocale comma;
-    if (!comma.ready()) QSKIP("localedef cannot build a comma locale here");
+    QVERIFY2(comma.ready(), "de_DE.UTF-8 is not installed: the test command generates it");
     QVERIFY(std::setlocale(LC_ALL, "") != nullptr);
     QCOMPARE(std::localeconv()->decimal_point, ",");
     const std::optional<double> value = Read("2.5e1", ".");

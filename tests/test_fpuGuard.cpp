@@ -130,7 +130,8 @@ class TestFpuGuard : public QObject {
     rtl::Guarded([&] { det = AsmDeterminant(a.data(), 7); });
     QVERIFY(std::isfinite(det));
     // A trap in a later guard is caught as well: the guard was left cleanly.
-    QCOMPARE(MessageOf([&] { det = Vector(Huge(5).data(), 5); }), QString("Floating point overflow"));
+    const auto huge = Huge(5);  // outside: the guarded frames are left by a jump
+    QCOMPARE(MessageOf([&] { det = Vector(huge.data(), 5); }), QString("Floating point overflow"));
   }
 
   void exceptionsPassThrough() {
