@@ -1,6 +1,7 @@
 // The process heap on a POSIX system, over malloc. Every live block is kept in
 // a list, newest first, so that the trap guard can free the blocks of kernel
 // levels that a trap unwound. Used from one thread only.
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -25,6 +26,7 @@ struct HeapState {
   std::uint64_t live = 0;
   std::uint64_t allocations = 0;
   platform::HeapFailureHandler onFailure = nullptr;
+  std::uint64_t requestsUntilFailure = 0;  // 0: no failure asked for
 };
 
 HeapState heap;
@@ -44,7 +46,10 @@ extern "C" {
 HANDLE WINAPI GetProcessHeap(void) { return &heapHandle; }
 
 LPVOID WINAPI HeapAlloc(HANDLE, DWORD, SIZE_T bytes) {
-  void* raw = bytes <= SIZE_MAX - sizeof(BlockHeader) ? std::malloc(sizeof(BlockHeader) + bytes) : nullptr;
+  const bool failureAskedFor = heap.requestsUntilFailure != 0 && --heap.requestsUntilFailure == 0;
+  void* raw = !failureAskedFor && bytes <= SIZE_MAX - sizeof(BlockHeader)
+                  ? std::malloc(sizeof(BlockHeader) + bytes)
+                  : nullptr;
   if (!raw) {
     if (heap.onFailure) heap.onFailure();  // does not return
     return nullptr;
@@ -80,6 +85,8 @@ void HeapReleaseSince(HeapMark mark) {
     std::free(block);
   }
 }
+
+void FailHeapRequest(std::uint64_t k) { heap.requestsUntilFailure = k; }
 
 HeapFailureHandler SetHeapFailureHandler(HeapFailureHandler handler) {
   HeapFailureHandler previous = heap.onFailure;

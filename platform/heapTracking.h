@@ -23,4 +23,8 @@ void HeapReleaseSince(HeapMark mark);
 using HeapFailureHandler = void (*)();
 HeapFailureHandler SetHeapFailureHandler(HeapFailureHandler handler);
 
+// For tests: the k-th HeapAlloc request from now on (1 = the next one) fails
+// as if no memory were left, once; 0 cancels a pending failure.
+void FailHeapRequest(std::uint64_t k);
+
 }  // namespace platform

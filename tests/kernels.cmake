@@ -25,3 +25,4 @@ if(ZELVIK_ARCH STREQUAL x86)
   # kernel is a library of its own and stays on the x87.
   target_compile_options(test_asmDeterminant PRIVATE -msse2 -mfpmath=sse)
 endif()
+zelvik_add_test(test_kernelBounds SOURCES test_kernelBounds.cpp LIBS ${kernelLibs})

@@ -176,6 +176,30 @@ class TestFpuGuard : public QObject {
     QCOMPARE(MessageOf([&] { kernel(&a00, n); }), QString("Out of memory"));
   }
 
+  void everyFailedRequestOfARunIsOutOfMemory_data() {
+    QTest::addColumn<Kernel>("kernel");
+    QTest::newRow("compiled") << Kernel(&Compiled);
+    QTest::newRow("vector") << Kernel(&Vector);
+  }
+  void everyFailedRequestOfARunIsOutOfMemory() {
+    // An order-7 expansion asks for 1 + 7*(1 + 6*1) = 50 blocks; failing any
+    // one of them, at any depth, returns the blocks of the levels above.
+    QFETCH(Kernel, kernel);
+    const auto a = testMatrices::Random(7, 12);
+    const std::uint64_t before = platform::HeapAllocations();
+    const float expected = kernel(a.data(), 7);
+    const std::uint64_t requests = platform::HeapAllocations() - before;
+    QCOMPARE(requests, std::uint64_t(50));
+    for (std::uint64_t k = 1; k <= requests; ++k) {
+      platform::FailHeapRequest(k);
+      QCOMPARE(MessageOf([&] { kernel(a.data(), 7); }), QString("Out of memory"));
+      QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
+    }
+    float det = 0.0f;
+    rtl::Guarded([&] { det = kernel(a.data(), 7); });
+    QCOMPARE(testMatrices::Bits(det), testMatrices::Bits(expected));
+  }
+
   void releaseSinceFreesOnlyNewerBlocks() {
     HANDLE heap = GetProcessHeap();
     void* older = HeapAlloc(heap, 0, 16);

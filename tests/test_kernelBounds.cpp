@@ -1,0 +1,49 @@
+// Both kernels read their matrix and nothing around it: with the matrix
+// ending exactly at an inaccessible page, or starting right after one, every
+// order gives the result of an ordinary buffer, without a fault.
+#include <QtTest>
+
+#include "guardedPages.h"
+#include "kernels/asmDeterminant.h"
+#include "mainUnit.h"
+#include "matrices.h"
+#include "platform/heapTracking.h"
+
+using namespace testMatrices;
+
+namespace {
+using Kernel = float (*)(const float*, int);
+float Compiled(const float* a, int n) { return TForm1::CalcDeterminant(a, n); }
+float Vector(const float* a, int n) { return AsmDeterminant(a, static_cast<std::size_t>(n)); }
+}  // namespace
+
+Q_DECLARE_METATYPE(Kernel)
+Q_DECLARE_METATYPE(GuardedBuffer::Side)
+
+class TestKernelBounds : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void readsOnlyTheMatrix_data() {
+    QTest::addColumn<Kernel>("kernel");
+    QTest::addColumn<GuardedBuffer::Side>("side");
+    QTest::addColumn<int>("n");
+    for (auto [name, kernel] : {std::pair{"compiled", &Compiled}, std::pair{"vector", &Vector}})
+      for (auto [where, side] : {std::pair{"ends at guard", GuardedBuffer::Side::EndsAtGuard},
+                                 std::pair{"starts after guard", GuardedBuffer::Side::StartsAfterGuard}})
+        for (int n = 0; n <= 9; ++n) QTest::addRow("%s, %s, order %d", name, where, n) << Kernel(kernel) << side << n;
+  }
+  void readsOnlyTheMatrix() {
+    QFETCH(Kernel, kernel);
+    QFETCH(GuardedBuffer::Side, side);
+    QFETCH(int, n);
+    const auto a = Random(n, 31u + n);
+    const GuardedBuffer guarded(a.data(), a.size(), side);
+    const float plain = kernel(a.data(), n);
+    QCOMPARE(Bits(kernel(guarded.data(), n)), Bits(plain));
+    QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
+  }
+};
+
+QTEST_APPLESS_MAIN(TestKernelBounds)
+#include "test_kernelBounds.moc"
