@@ -4,10 +4,16 @@
 
 #include <QWidget>
 #include <memory>
+#include <string>
 
 namespace Ui {
 class TForm1;
 }
+namespace anchors {
+class AnchorSet;
+}
+class MemoLines;
+class QResizeEvent;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -22,16 +28,33 @@ class TForm1 : public QWidget {
   // gives 0.0. Uses no state of the window, hence static.
   static float CalcDeterminant(const float* matrix, int n);
 
-  // Handlers.
+  // Handlers. The button slots call the click handlers inside
+  // errorBox::CatchAtBoundary; the handlers themselves throw.
   void FormCreate(QObject* sender);
   void btClearClick(QObject* sender);
+  // Reads the order, fills a random matrix, prints it, and times both
+  // kernels on it. A text that is no integer raises rtl::EConvertError
+  // before anything is printed.
   void btGoClick(QObject* sender);
 
+  // Both timed reports on the same matrix, compiled kernel first; a trap in
+  // the first leaves the second out.
+  void TimeDeterminants(const float* matrix, int n);
   // The timed reports: one kernel call between two counter readings, then
-  // the determinant line and the elapsed-time line.
-  void TimeCalcDeterminant(const float* matrix, int n);
-  void TimeAsmDeterminant(const float* matrix, int n);
+  // the determinant line and the elapsed-time line. A floating-point trap in
+  // the kernel throws (rtl::EMathError) before any line is appended.
+  // Virtual so that a test can stand in for kernels at orders too large to
+  // wait for.
+  virtual void TimeCalcDeterminant(const float* matrix, int n);
+  virtual void TimeAsmDeterminant(const float* matrix, int n);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void AddLine(const std::string& line);
+
   std::unique_ptr<Ui::TForm1> ui;
+  std::unique_ptr<MemoLines> lines_;
+  std::unique_ptr<anchors::AnchorSet> anchors_;
 };

@@ -1,0 +1,104 @@
+#include "spinEdit.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/floatText.h"
+#include "runtime/numberFormat.h"
+
+TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+  // Programmatic changes count too: the value follows every text.
+  connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::FollowText);
+}
+
+void TSpinEdit::setMinimum(double minimum) {
+  minimum_ = minimum;
+  maximum_ = std::max(maximum_, minimum_);
+  setValue(value_);
+}
+
+void TSpinEdit::setMaximum(double maximum) {
+  maximum_ = maximum;
+  minimum_ = std::min(minimum_, maximum_);
+  setValue(value_);
+}
+
+void TSpinEdit::setValue(double value) {
+  value_ = std::isnan(value) ? value : std::clamp(value, minimum_, maximum_);
+  RewriteText();
+}
+
+bool TSpinEdit::KeyGetsThrough(const QKeyEvent& event) {
+  if (event.matches(QKeySequence::Copy) || event.matches(QKeySequence::Paste) ||
+      event.matches(QKeySequence::Cut) || event.matches(QKeySequence::Undo))
+    return true;
+  switch (event.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return true;
+    // Return would otherwise make the spin box reinterpret its text.
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return false;
+    // X11 reports the DEL character for it; it types nothing.
+    case Qt::Key_Delete:
+      return true;
+    default:
+      break;
+  }
+  const QString text = event.text();
+  if (text.isEmpty()) return true;  // arrows, Home, End, modifiers, function keys
+  if (text.size() != 1) return false;
+  const QChar c = text.front();
+  return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
+}
+
+QValidator::State TSpinEdit::validate(QString&, int&) const { return QValidator::Acceptable; }
+
+void TSpinEdit::fixup(QString&) const {}
+
+void TSpinEdit::stepBy(int steps) {
+  if (std::isnan(value_)) return;
+  value_ = std::clamp(value_ + steps * singleStep_, minimum_, maximum_);
+  RewriteText();
+  selectAll();
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+  StepEnabled enabled = StepNone;
+  if (isReadOnly()) return enabled;
+  // Comparisons with NaN are false: a NaN value cannot be stepped.
+  if (value_ < maximum_) enabled |= StepUpEnabled;
+  if (value_ > minimum_) enabled |= StepDownEnabled;
+  return enabled;
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+  if (!KeyGetsThrough(*event)) {
+    event->accept();  // swallowed, like a character the box refuses
+    return;
+  }
+  QAbstractSpinBox::keyPressEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+  // A context menu of the box takes the focus for a moment; that is no exit.
+  if (event->reason() != Qt::PopupFocusReason) RewriteText();
+  QAbstractSpinBox::focusOutEvent(event);
+}
+
+void TSpinEdit::FollowText(const QString& text) {
+  const std::optional<double> number = rtl::TryStrToFloat(text.toStdString(), rtl::DecimalSeparator());
+  if (!number) return;
+  value_ = std::isnan(*number) ? *number : std::clamp(*number, minimum_, maximum_);
+}
+
+void TSpinEdit::RewriteText() {
+  const QString text = QString::fromStdString(rtl::FormatFixed(value_, 0));
+  if (lineEdit()->text() != text) lineEdit()->setText(text);
+}

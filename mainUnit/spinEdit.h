@@ -1,0 +1,58 @@
+// The order box: a spin box whose text is never validated while it is typed.
+// Its value (a double) follows the text as far as the text reads as a number;
+// the text is rewritten from the value only when the box loses the focus and
+// after each step.
+#pragma once
+
+#include <QAbstractSpinBox>
+
+class QKeyEvent;
+
+class TSpinEdit : public QAbstractSpinBox {
+  Q_OBJECT
+  Q_PROPERTY(double minimum READ minimum WRITE setMinimum)
+  Q_PROPERTY(double maximum READ maximum WRITE setMaximum)
+  Q_PROPERTY(double singleStep READ singleStep WRITE setSingleStep)
+  Q_PROPERTY(double value READ value WRITE setValue USER true)
+
+ public:
+  explicit TSpinEdit(QWidget* parent = nullptr);
+
+  double minimum() const { return minimum_; }
+  double maximum() const { return maximum_; }
+  double singleStep() const { return singleStep_; }
+  // NaN when the text last read as "nan".
+  double value() const { return value_; }
+
+  void setMinimum(double minimum);
+  void setMaximum(double maximum);
+  void setSingleStep(double step) { singleStep_ = step; }
+  // Limits the value to the range and rewrites the text.
+  void setValue(double value);
+
+  // Whether a key press typed into the box gets through to its text. Only
+  // digits, "+" and "-", Backspace, Tab and the copy, paste, cut and undo
+  // keys do, and every key that produces no character.
+  static bool KeyGetsThrough(const QKeyEvent& event);
+
+  // No validation, no correction: the text stays as typed.
+  QValidator::State validate(QString& input, int& pos) const override;
+  void fixup(QString& input) const override;
+  void stepBy(int steps) override;
+  // Up below the maximum, down above the minimum; neither for NaN.
+  StepEnabled stepEnabled() const override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void FollowText(const QString& text);
+  // The value written as a whole number, when the text differs from it.
+  void RewriteText();
+
+  double minimum_ = 0.0;
+  double maximum_ = 99.0;
+  double singleStep_ = 1.0;
+  double value_ = 0.0;
+};

@@ -1,0 +1,265 @@
+// The GO run: the order it reads, the lines it appends, the matrix it draws,
+// and the determinants it reports for exactly that matrix.
+#include <QRegularExpression>
+#include <QtTest>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "formDriver.h"
+#include "kernels/asmDeterminant.h"
+#include "mainUnit.h"
+#include "platform/win32.h"
+#include "randomMatrix.h"
+#include "recordingForm.h"
+#include "runtime/fpuGuard.h"
+#include "runtime/numberFormat.h"
+#include "runtime/random.h"
+
+using namespace formDriver;
+
+namespace {
+
+// The element the run must draw from one MT19937 output e, by exact integer
+// arithmetic: k = round((e/2^32 * 100 - 50) * 100), ties to even.
+struct ExactDraw {
+  std::int64_t k;
+  bool nearTie;         // the exact value lies within 1e-6 of a half
+  bool negativeToZero;  // a negative value that rounds to 0
+};
+ExactDraw Exact(std::uint32_t e) {
+  const std::int64_t scaled = std::int64_t(e) * 10000 - (std::int64_t(5000) << 32);  // value * 2^32
+  const std::int64_t floor = scaled >> 32;  // arithmetic shift: floor division
+  const std::int64_t rest = scaled - (floor << 32);
+  const std::int64_t half = std::int64_t(1) << 31;
+  std::int64_t k = floor;
+  if (rest > half || (rest == half && (floor & 1))) k = floor + 1;
+  const double distance = std::abs(double(rest - half)) / 4294967296.0;
+  return {k, distance < 1e-6, scaled < 0 && k == 0};
+}
+
+std::vector<float> Filled(int n, std::uint32_t seed) {
+  std::vector<float> matrix(static_cast<std::size_t>(n) * n);
+  rtl::TRandom random;
+  random.Seed(seed);
+  float* elements = matrix.data();
+  rtl::Guarded([&] { FillRandomMatrix(elements, n, random); });
+  return matrix;
+}
+
+// A printed element "-12.34" (user's separator) as the float k/100 it shows.
+float Printed(const QString& text) {
+  QString digits = text;
+  digits.remove(Separator());
+  bool ok = false;
+  const int k = digits.toInt(&ok);
+  return ok ? float(k) / 100.0f : NAN;
+}
+
+QString Fixed(double value, int decimals) { return QString::fromStdString(rtl::FormatFixed(value, decimals)); }
+
+// The number at the end of "Determinant of Matrix using X is <number>.".
+QString DeterminantOf(const QString& line) {
+  static const QRegularExpression pattern("^Determinant of Matrix using (?:Korvane|ASM) is (.*)\\.$");
+  return pattern.match(line).captured(1);
+}
+
+}  // namespace
+
+class TestGoRun : public QObject {
+  Q_OBJECT
+
+  // The pane's lines of one run at order n, from line `first` on: checks
+  // their shape and returns the printed matrix.
+  std::vector<float> CheckRunLines(const QStringList& lines, int first, int n) {
+    std::vector<float> matrix;
+    const QString sep = QRegularExpression::escape(Separator());
+    const QRegularExpression row("^(-?\\d+" + sep + "\\d\\d\\t){" + QString::number(n) + "}$");
+    const QRegularExpression det("^Determinant of Matrix using (Korvane|ASM) is -?\\d+" + sep + "\\d\\.$");
+    const QRegularExpression elapsed("^Elapsed time: \\d+" + sep + "\\d{3} miliseconds\\.$");
+
+    [&] {
+      QCOMPARE(lines.size(), first + n + 7);
+      QCOMPARE(lines[first], QStringLiteral("%1x%1 Matrix").arg(n));
+      QCOMPARE(lines[first + 1], QStringLiteral("Input Matrix"));
+      for (int r = 0; r < n; ++r) {
+        const QString& line = lines[first + 2 + r];
+        QVERIFY2(row.match(line).hasMatch(), qPrintable(line));
+        QVERIFY2(!line.contains("-0" + Separator() + "00"), qPrintable(line));
+        const QStringList values = line.split(u'\t', Qt::SkipEmptyParts);
+        for (const QString& value : values) matrix.push_back(Printed(value));
+      }
+      QCOMPARE(lines[first + 2 + n], QString());
+      const QStringList reports = lines.mid(first + 3 + n);
+      QVERIFY2(det.match(reports[0]).hasMatch() && reports[0].contains("Korvane"), qPrintable(reports[0]));
+      QVERIFY2(elapsed.match(reports[1]).hasMatch(), qPrintable(reports[1]));
+      QVERIFY2(det.match(reports[2]).hasMatch() && reports[2].contains("ASM"), qPrintable(reports[2]));
+      QVERIFY2(elapsed.match(reports[3]).hasMatch(), qPrintable(reports[3]));
+    }();
+    return matrix;
+  }
+
+ private slots:
+  void initTestCase() { rtl::InitFormatSettings(); }
+
+  // ctest runs this test with LC_ALL set: C.UTF-8 and de_DE.UTF-8.
+  void decimalSeparatorIsTheUsers() {
+    const QByteArray locale = qgetenv("LC_ALL");
+    if (locale.startsWith("de_DE"))
+      QVERIFY2(Separator() == u",",
+               "de_DE.UTF-8 gives no decimal comma: the locale is not installed (locale-gen de_DE.UTF-8)");
+    else
+      QCOMPARE(Separator(), QStringLiteral("."));
+  }
+
+  // Orders 0..5 through the real window and both kernels.
+  void run_data() {
+    QTest::addColumn<int>("order");
+    for (int n : {0, 1, 2, 3, 5}) QTest::addRow("order %d", n) << n;
+  }
+  void run() {
+    QFETCH(int, order);
+    TForm1 form;
+    QVERIFY(ShowActive(form));
+    TypeOrder(OrderBox(form), QString::number(order));
+    Click(form, "btGo");
+
+    // After start-up the pane holds one empty line: the run starts on line 2.
+    const QStringList lines = PaneLines(form);
+    QCOMPARE(lines.value(0), QString());
+    const std::vector<float> matrix = CheckRunLines(lines, 1, order);
+    if (QTest::currentTestFailed()) return;
+
+    // The reports are of the printed matrix.
+    const QString korvane = DeterminantOf(lines[order + 4]);
+    const QString assembly = DeterminantOf(lines[order + 6]);
+    QCOMPARE(korvane, Fixed(TForm1::CalcDeterminant(matrix.data(), order), 1));
+    QCOMPARE(assembly, Fixed(AsmDeterminant(matrix.data(), static_cast<std::size_t>(order)), 1));
+    if (order <= 1) {
+      QCOMPARE(korvane, WithSeparator("0.0"));
+      QCOMPARE(assembly, WithSeparator("0.0"));
+    }
+    if (order == 2) QCOMPARE(korvane, assembly);
+  }
+
+  // After Clear the pane holds no line: the next run starts on line 1.
+  void runAfterClear() {
+    TForm1 form;
+    QVERIFY(ShowActive(form));
+    TypeOrder(OrderBox(form), "2");
+    Click(form, "btGo");
+    Click(form, "btGo");
+    QCOMPARE(PaneLines(form).size(), 1 + 2 * (2 + 7));
+    Click(form, "btClear");
+    QCOMPARE(Pane(form)->toPlainText(), QString());
+    Click(form, "btGo");
+    CheckRunLines(PaneLines(form), 0, 2);
+  }
+
+  // Clicking GO takes the focus from the order box first, so its text is
+  // rewritten from its value before the run reads it.
+  void typedOrder_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("order");
+
+    QTest::newRow("25 runs 17") << "25" << 17;
+    QTest::newRow("-5 runs 0") << "-5" << 0;
+    QTest::newRow("+7 runs 7") << "+7" << 7;
+    QTest::newRow("1.6 typed as 16") << "1.6" << 16;
+    QTest::newRow("5- runs 5") << "5-" << 5;
+  }
+  void typedOrder() {
+    QFETCH(QString, typed);
+    QFETCH(int, order);
+    RecordingForm form;
+    QVERIFY(ShowActive(form));
+    TypeOrder(OrderBox(form), typed);
+    Click(form, "btGo");
+
+    QCOMPARE(OrderBox(form)->text(), QString::number(order));
+    const QStringList lines = PaneLines(form);
+    QCOMPARE(lines.value(1), QStringLiteral("%1x%1 Matrix").arg(order));
+    QCOMPARE(lines.size(), 1 + order + 3);  // header, "Input Matrix", rows, empty line
+    QCOMPARE(form.reports.size(), std::size_t(2));
+    QCOMPARE(form.reports[0].kernel, QStringLiteral("Korvane"));
+    QCOMPARE(form.reports[1].kernel, QStringLiteral("ASM"));
+    for (const RecordingForm::Report& report : form.reports) {
+      QCOMPARE(report.order, order);
+      QCOMPARE(report.focus, QStringLiteral("btGo"));
+    }
+    // Both reports get the matrix that was printed.
+    std::vector<float> printed;
+    for (int r = 0; r < order; ++r)
+      for (const QString& value : lines[3 + r].split(u'\t', Qt::SkipEmptyParts)) printed.push_back(Printed(value));
+    QVERIFY(form.reports[0].matrix == printed);
+    QVERIFY(form.reports[1].matrix == printed);
+  }
+
+  // The generator is seeded with the tick count and nothing else: two runs
+  // in the same millisecond draw the same matrix, the one of that seed. The
+  // pane's line layout takes most of a run, so the runs are of order 1, on a
+  // hidden window, to fit two into one millisecond.
+  void seedIsTheTickCount() {
+    RecordingForm form;
+    TypeOrder(OrderBox(form), "1");
+    int sameTick = 0;
+    for (int attempt = 0; attempt < 2000 && sameTick < 3; ++attempt) {
+      form.reports.clear();
+      form.btClearClick(nullptr);
+      const DWORD before = GetTickCount();
+      form.btGoClick(nullptr);
+      form.btGoClick(nullptr);
+      if (GetTickCount() != before) continue;
+      ++sameTick;
+      QCOMPARE(form.reports.size(), std::size_t(4));
+      QCOMPARE(form.reports[2].matrix, form.reports[0].matrix);
+      QCOMPARE(form.reports[0].matrix, Filled(1, before));
+    }
+    QVERIFY2(sameTick == 3, "too few pairs of runs within one millisecond");
+  }
+
+  // Each element is the nearest float to k/100, k the exactly rounded
+  // (u*100 - 50)*100 of its draw, drawn row by row.
+  void fill_data() {
+    QTest::addColumn<std::uint32_t>("seed");
+    for (std::uint32_t seed : {1u, 5489u, 20240229u, 0xFFFFFFFFu}) QTest::addRow("seed %u", seed) << seed;
+  }
+  void fill() {
+    QFETCH(std::uint32_t, seed);
+    const int n = 17;
+    const std::vector<float> matrix = Filled(n, seed);
+    std::mt19937 engine(seed);
+    for (std::size_t i = 0; i < matrix.size(); ++i) {
+      const ExactDraw draw = Exact(engine());
+      QVERIFY2(!draw.nearTie, "choose another seed: a draw lies on a rounding tie");
+      QVERIFY(draw.k >= -5000 && draw.k <= 5000);
+      QCOMPARE(matrix[i], float(draw.k) / 100.0f);
+    }
+  }
+
+  void firstDrawOfTheDefaultSeed() {
+    // MT19937's first output for seed 5489 is 3499211612: u = 0.81472...
+    QCOMPARE(Filled(1, 5489)[0], 31.47f);
+  }
+
+  // A negative draw that rounds to zero is stored as +0.0.
+  void noNegativeZero() {
+    for (std::uint32_t seed = 1; seed < 20000; ++seed) {
+      std::mt19937 engine(seed);
+      const int n = 17;
+      for (int i = 0; i < n * n; ++i) {
+        if (!Exact(engine()).negativeToZero) continue;
+        const std::vector<float> matrix = Filled(n, seed);
+        QCOMPARE(matrix[i], 0.0f);
+        QVERIFY(!std::signbit(matrix[i]));
+        return;
+      }
+    }
+    QFAIL("no seed below 20000 draws a negative zero");
+  }
+};
+
+QTEST_MAIN(TestGoRun)
+#include "test_goRun.moc"
