@@ -201,6 +201,11 @@ class TestErrorBox : public QObject {
   // With no event loop running, Cancel ends the process at once.
   void cancelWithoutEventLoop() {
     QProcess self;
+    // std::exit leaves main's frame without unwinding it: what that frame
+    // still owns at the exit is no leak, so a leak check of the child is off.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    self.setProcessEnvironment(environment);
     self.start(QCoreApplication::applicationFilePath(), {kWithoutEventLoop});
     QVERIFY(self.waitForFinished(10000));
     QCOMPARE(self.exitStatus(), QProcess::NormalExit);

@@ -30,10 +30,11 @@ struct ExactDraw {
   bool negativeToZero;  // a negative value that rounds to 0
 };
 ExactDraw Exact(std::uint32_t e) {
-  const std::int64_t scaled = std::int64_t(e) * 10000 - (std::int64_t(5000) << 32);  // value * 2^32
-  const std::int64_t floor = scaled >> 32;  // arithmetic shift: floor division
-  const std::int64_t rest = scaled - (floor << 32);
-  const std::int64_t half = std::int64_t(1) << 31;
+  constexpr std::int64_t kTwo32 = std::int64_t(1) << 32;
+  const std::int64_t scaled = std::int64_t(e) * 10000 - 5000 * kTwo32;  // value * 2^32
+  const std::int64_t floor = scaled >= 0 ? scaled / kTwo32 : -((-scaled + kTwo32 - 1) / kTwo32);
+  const std::int64_t rest = scaled - floor * kTwo32;
+  const std::int64_t half = kTwo32 / 2;
   std::int64_t k = floor;
   if (rest > half || (rest == half && (floor & 1))) k = floor + 1;
   const double distance = std::abs(double(rest - half)) / 4294967296.0;

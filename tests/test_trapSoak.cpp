@@ -91,7 +91,11 @@ class TestTrapSoak : public QObject {
 
     QVERIFY(overflows > 0 && invalid > 0);
     QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine, so resident memory
+    // grows there by design; its leak check stands in for this one.
     QVERIFY2(grown <= 1024 * 1024, qPrintable(QString::number(grown)));
+#endif
     QCOMPARE(Mxcsr() & ~0x3Fu, kDefaultMxcsr);
     QCOMPARE(X87Control(), kDefaultX87Control);
 
