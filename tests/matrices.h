@@ -27,6 +27,17 @@ inline std::vector<float> SmallIntegers(int n, std::uint32_t seed) {
   return m;
 }
 
+// Values of wide range and every sign: differences in the order of
+// operations show in the result bits.
+inline std::vector<float> WideRange(int n, std::uint32_t seed) {
+  std::mt19937 engine(seed);
+  std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+  std::uniform_int_distribution<int> exponent(-12, 12);
+  std::vector<float> m(static_cast<std::size_t>(n) * n);
+  for (float& x : m) x = std::ldexp(mantissa(engine), exponent(engine));
+  return m;
+}
+
 inline std::vector<float> Identity(int n) {
   std::vector<float> m(static_cast<std::size_t>(n) * n, 0.0f);
   for (int i = 0; i < n; ++i) m[static_cast<std::size_t>(i) * n + i] = 1.0f;

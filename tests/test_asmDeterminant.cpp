@@ -23,17 +23,6 @@ namespace {
 
 float Asm(const std::vector<float>& a, int n) { return AsmDeterminant(a.data(), static_cast<std::size_t>(n)); }
 
-// Values of wide range and every sign: differences in the order of
-// operations show in the result bits.
-std::vector<float> WideRange(int n, std::uint32_t seed) {
-  std::mt19937 engine(seed);
-  std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
-  std::uniform_int_distribution<int> exponent(-12, 12);
-  std::vector<float> m(static_cast<std::size_t>(n) * n);
-  for (float& x : m) x = std::ldexp(mantissa(engine), exponent(engine));
-  return m;
-}
-
 // One line of tests/fixtures/asmResults.txt: the order, the determinant's
 // bits, then the bits of the order*order elements, all hex but the order.
 bool ParseRecordedResult(const QByteArray& line, int* n, QList<quint32>* elements, quint32* expected) {

@@ -40,17 +40,6 @@ float LeftToRightOrder3(const float* a) {
   return static_cast<float>((t0 - t1) + t2);
 }
 
-// Values of wide range and every sign, so that a different order of
-// operations shows in the result bits.
-std::vector<float> WideRange(int n, std::uint32_t seed) {
-  std::mt19937 engine(seed);
-  std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
-  std::uniform_int_distribution<int> exponent(-12, 12);
-  std::vector<float> m(static_cast<std::size_t>(n) * n);
-  for (float& x : m) x = std::ldexp(mantissa(engine), exponent(engine));
-  return m;
-}
-
 std::uint64_t AllocationsOfExpansion(int n) { return n <= 4 ? 0 : 1 + n * AllocationsOfExpansion(n - 1); }
 
 }  // namespace

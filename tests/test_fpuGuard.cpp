@@ -9,26 +9,18 @@
 #include <cstdint>
 #include <functional>
 
-#include "kernels/asmDeterminant.h"
-#include "mainUnit.h"
+#include "fpuState.h"
+#include "kernels.h"
 #include "matrices.h"
 #include "platform/heapTracking.h"
 #include "platform/win32.h"
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
 
-namespace {
+using namespace fpuState;
+using namespace testKernels;
 
-std::uint32_t Mxcsr() {
-  std::uint32_t value;
-  asm volatile("stmxcsr %0" : "=m"(value));
-  return value;
-}
-std::uint16_t X87Control() {
-  std::uint16_t value;
-  asm volatile("fnstcw %0" : "=m"(value));
-  return value;
-}
+namespace {
 
 // A matrix whose determinant overflows deep inside the expansion.
 std::vector<float> Huge(int n) {
@@ -36,10 +28,6 @@ std::vector<float> Huge(int n) {
   for (float& x : a) x *= 1e29f;
   return a;
 }
-
-using Kernel = float (*)(const float*, int);
-float Compiled(const float* a, int n) { return TForm1::CalcDeterminant(a, n); }
-float Vector(const float* a, int n) { return AsmDeterminant(a, static_cast<std::size_t>(n)); }
 
 QString MessageOf(const std::function<void()>& body) {
   try {
@@ -51,8 +39,6 @@ QString MessageOf(const std::function<void()>& body) {
 }
 
 }  // namespace
-
-Q_DECLARE_METATYPE(Kernel)
 
 class TestFpuGuard : public QObject {
   Q_OBJECT
@@ -72,12 +58,12 @@ class TestFpuGuard : public QObject {
     QTest::addColumn<int>("n");
     QTest::addColumn<bool>("withInfinity");
     QTest::addColumn<QString>("message");
-    for (auto [name, kernel] : {std::pair{"compiled", &Compiled}, std::pair{"vector", &Vector}}) {
+    for (auto [name, kernel] : kBoth) {
       for (int n : {2, 3, 4, 7})
-        QTest::addRow("%s, order %d, overflow", name, n) << Kernel(kernel) << n << false << "Floating point overflow";
+        QTest::addRow("%s, order %d, overflow", name, n) << kernel << n << false << "Floating point overflow";
       for (int n : {2, 4, 6})
         QTest::addRow("%s, order %d, infinity", name, n)
-            << Kernel(kernel) << n << true << "Invalid floating point operation";
+            << kernel << n << true << "Invalid floating point operation";
     }
   }
   void kernelTrapsBecomeErrors() {
@@ -163,8 +149,7 @@ class TestFpuGuard : public QObject {
 
   void kernelsNeverSeeANullBlock_data() {
     QTest::addColumn<Kernel>("kernel");
-    QTest::newRow("compiled") << Kernel(&Compiled);
-    QTest::newRow("vector") << Kernel(&Vector);
+    for (auto [name, kernel] : kBoth) QTest::newRow(name) << kernel;
   }
   void kernelsNeverSeeANullBlock() {
     QFETCH(Kernel, kernel);
@@ -178,8 +163,7 @@ class TestFpuGuard : public QObject {
 
   void everyFailedRequestOfARunIsOutOfMemory_data() {
     QTest::addColumn<Kernel>("kernel");
-    QTest::newRow("compiled") << Kernel(&Compiled);
-    QTest::newRow("vector") << Kernel(&Vector);
+    for (auto [name, kernel] : kBoth) QTest::newRow(name) << kernel;
   }
   void everyFailedRequestOfARunIsOutOfMemory() {
     // An order-7 expansion asks for 1 + 7*(1 + 6*1) = 50 blocks; failing any

@@ -4,20 +4,14 @@
 #include <QtTest>
 
 #include "guardedPages.h"
-#include "kernels/asmDeterminant.h"
-#include "mainUnit.h"
+#include "kernels.h"
 #include "matrices.h"
 #include "platform/heapTracking.h"
 
 using namespace testMatrices;
 
-namespace {
-using Kernel = float (*)(const float*, int);
-float Compiled(const float* a, int n) { return TForm1::CalcDeterminant(a, n); }
-float Vector(const float* a, int n) { return AsmDeterminant(a, static_cast<std::size_t>(n)); }
-}  // namespace
+using namespace testKernels;
 
-Q_DECLARE_METATYPE(Kernel)
 Q_DECLARE_METATYPE(GuardedBuffer::Side)
 
 class TestKernelBounds : public QObject {
@@ -28,10 +22,10 @@ class TestKernelBounds : public QObject {
     QTest::addColumn<Kernel>("kernel");
     QTest::addColumn<GuardedBuffer::Side>("side");
     QTest::addColumn<int>("n");
-    for (auto [name, kernel] : {std::pair{"compiled", &Compiled}, std::pair{"vector", &Vector}})
+    for (auto [name, kernel] : kBoth)
       for (auto [where, side] : {std::pair{"ends at guard", GuardedBuffer::Side::EndsAtGuard},
                                  std::pair{"starts after guard", GuardedBuffer::Side::StartsAfterGuard}})
-        for (int n = 0; n <= 9; ++n) QTest::addRow("%s, %s, order %d", name, where, n) << Kernel(kernel) << side << n;
+        for (int n = 0; n <= 9; ++n) QTest::addRow("%s, %s, order %d", name, where, n) << kernel << side << n;
   }
   void readsOnlyTheMatrix() {
     QFETCH(Kernel, kernel);

@@ -11,28 +11,15 @@
 #include "mainUnit.h"
 #include "matrices.h"
 #include "platform/heapTracking.h"
+#include "fpuState.h"
 #include "processMemory.h"
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
 
+using namespace fpuState;
 using namespace testMatrices;
 
 namespace {
-
-std::uint32_t Mxcsr() {
-  std::uint32_t value;
-  asm volatile("stmxcsr %0" : "=m"(value));
-  return value;
-}
-std::uint16_t X87Control() {
-  std::uint16_t value;
-  asm volatile("fnstcw %0" : "=m"(value));
-  return value;
-}
-
-// The default environment of a process on this platform.
-constexpr std::uint32_t kDefaultMxcsr = 0x1F80;
-constexpr std::uint16_t kDefaultX87Control = 0x037F;  // extended precision, all masked
 
 // Run i of the soak: kernel, order 5 to 8, overflow or infinity.
 void TrappingRun(int i, const std::vector<std::vector<float>>& matrices, QString* message) {
@@ -57,7 +44,7 @@ class TestTrapSoak : public QObject {
 
  private slots:
   void thousandTrapsLeaveNothingBehind() {
-    QCOMPARE(Mxcsr() & ~0x3Fu, kDefaultMxcsr);
+    QCOMPARE(Mxcsr() & ~kMxcsrFlags, kDefaultMxcsr);
     // Overflow deep in the expansion, and infinities that meet each other.
     std::vector<std::vector<float>> matrices;
     for (int n = 5; n <= 8; ++n) {
@@ -96,7 +83,7 @@ class TestTrapSoak : public QObject {
     // grows there by design; its leak check stands in for this one.
     QVERIFY2(grown <= 1024 * 1024, qPrintable(QString::number(grown)));
 #endif
-    QCOMPARE(Mxcsr() & ~0x3Fu, kDefaultMxcsr);
+    QCOMPARE(Mxcsr() & ~kMxcsrFlags, kDefaultMxcsr);
     QCOMPARE(X87Control(), kDefaultX87Control);
 
     // A normal run afterwards: exact on an integer matrix, in both kernels.
