@@ -42,7 +42,8 @@ class BoxDriver {
  private:
   void Poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
+    // Keys reach the box's shortcuts only once it is the active window.
+    if (!box || !box->isVisible() || QApplication::activeWindow() != box) return;
     timer_.stop();
     seen.shown = true;
     seen.title = box->windowTitle();

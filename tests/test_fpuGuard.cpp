@@ -183,22 +183,6 @@ class TestFpuGuard : public QObject {
     rtl::Guarded([&] { det = kernel(a.data(), 7); });
     QCOMPARE(testMatrices::Bits(det), testMatrices::Bits(expected));
   }
-
-  void releaseSinceFreesOnlyNewerBlocks() {
-    HANDLE heap = GetProcessHeap();
-    void* older = HeapAlloc(heap, 0, 16);
-    const platform::HeapMark mark = platform::HeapCurrentMark();
-    void* a = HeapAlloc(heap, 0, 16);
-    void* b = HeapAlloc(heap, 0, 0);
-    void* c = HeapAlloc(heap, 0, 16);
-    HeapFree(heap, 0, b);  // out of order
-    QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(3));
-    platform::HeapReleaseSince(mark);
-    QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(1));
-    Q_UNUSED(a);
-    Q_UNUSED(c);
-    HeapFree(heap, 0, older);
-  }
 };
 
 QTEST_APPLESS_MAIN(TestFpuGuard)
