@@ -97,8 +97,12 @@ void Unlink(ListHeader* block) {
   if (block->older) block->older->newer = block->newer;
 }
 
+// The slow paths share the entry points' convention: an ms_abi entry that
+// called a System V function would have to save xmm6-xmm15 on every call,
+// fast path included; this way only the slow path, which calls malloc, does.
+
 // The request that does not fit the stack, or must fail.
-[[gnu::noinline]] void* AllocateOffStack(SIZE_T bytes, bool failureAskedFor) {
+[[gnu::noinline]] void* WINAPI AllocateOffStack(SIZE_T bytes, bool failureAskedFor) {
   void* raw = !failureAskedFor && bytes <= SIZE_MAX - sizeof(ListHeader) ? std::malloc(sizeof(ListHeader) + bytes)
                                                                          : nullptr;
   if (!raw) {
@@ -113,7 +117,7 @@ void Unlink(ListHeader* block) {
   return block + 1;
 }
 
-[[gnu::noinline]] void FreeOffStack(void* memory) {
+[[gnu::noinline]] void WINAPI FreeOffStack(void* memory) {
   ListHeader* block = static_cast<ListHeader*>(memory) - 1;
   Unlink(block);
   std::free(block);
