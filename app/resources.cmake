@@ -27,6 +27,9 @@ if(WIN32)
 else()
   # Desktop entry and themed icons, in component "desktop" so they can be
   # installed on their own: cmake --install <build> --component desktop.
+  # The icons are named after the program, like the desktop entry, so that
+  # zelvik-x64 and zelvik-x86 never install the same path (their packages
+  # would conflict in dpkg otherwise).
   configure_file(zelvik.desktop.in
     ${CMAKE_CURRENT_BINARY_DIR}/${ZELVIK_PROGRAM}.desktop @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${ZELVIK_PROGRAM}.desktop
@@ -35,10 +38,11 @@ else()
   foreach(size IN LISTS ZELVIK_ICON_SIZES)
     install(FILES icons/zelvik-${size}.png
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-      RENAME zelvik.png
+      RENAME ${ZELVIK_PROGRAM}.png
       COMPONENT desktop)
   endforeach()
   install(FILES icons/zelvik.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+    RENAME ${ZELVIK_PROGRAM}.svg
     COMPONENT desktop)
 endif()

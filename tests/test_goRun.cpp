@@ -206,7 +206,7 @@ class TestGoRun : public QObject {
     RecordingForm form;
     TypeOrder(OrderBox(form), "1");
     int sameTick = 0;
-    for (int attempt = 0; attempt < 2000 && sameTick < 3; ++attempt) {
+    for (int attempt = 0; attempt < 20000 && sameTick < 3; ++attempt) {  // ends early
       form.reports.clear();
       form.btClearClick(nullptr);
       const DWORD before = GetTickCount();

@@ -7,6 +7,8 @@
 // exist, and the manifest must be XML that Windows will accept.
 #include <QtTest>
 
+#include "desktopFiles.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -23,48 +25,13 @@
 
 namespace {
 
-const int kIconSizes[] = {16, 32, 48, 64, 128, 256};
-
-void AddIconSizeRows() {
-  QTest::addColumn<int>("size");
-  for (int size : kIconSizes)
-    QTest::addRow("%dpx", size) << size;
-}
+using desktop_files::AddIconSizeRows;
+using desktop_files::kIconSizes;
+using desktop_files::ReadDesktopEntry;
+using desktop_files::VerifyIconImage;
 
 QString AppSource(const QString& relative) {
   return QStringLiteral(ZELVIK_APP_SOURCE_DIR "/") + relative;
-}
-
-// An icon whose outline lives in its alpha channel: the rounded corner is
-// (nearly, after anti-aliasing at 16 px) transparent, the middle is opaque.
-// Catches a rendering flattened onto a background, or a blank one.
-void VerifyIconImage(const QImage& image, int size) {
-  QVERIFY(!image.isNull());
-  QCOMPARE(image.size(), QSize(size, size));
-  QCOMPARE(image.depth(), 32);
-  QVERIFY(image.hasAlphaChannel());
-  QVERIFY2(qAlpha(image.pixel(0, 0)) < 32, qPrintable(QString::number(qAlpha(image.pixel(0, 0)))));
-  QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
-}
-
-// Key/value pairs of the [Desktop Entry] group of a desktop file.
-QHash<QString, QString> ReadDesktopEntry(const QString& path) {
-  QHash<QString, QString> entry;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return entry;
-  bool inGroup = false;
-  while (!file.atEnd()) {
-    const QString line = QString::fromUtf8(file.readLine()).trimmed();
-    if (line.isEmpty() || line.startsWith(u'#')) continue;
-    if (line.startsWith(u'[')) {
-      inGroup = line == QLatin1String("[Desktop Entry]");
-      continue;
-    }
-    const qsizetype equals = line.indexOf(u'=');
-    if (inGroup && equals > 0)
-      entry.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
-  }
-  return entry;
 }
 
 }  // namespace
@@ -138,7 +105,7 @@ void TestResources::desktopEntry_data() {
   QTest::newRow("type") << "Type" << "Application";
   QTest::newRow("name") << "Name" << "Zelvik";
   QTest::newRow("exec is this build's program") << "Exec" << ZELVIK_PROGRAM;
-  QTest::newRow("icon") << "Icon" << "zelvik";
+  QTest::newRow("icon is named after the program") << "Icon" << ZELVIK_PROGRAM;
   QTest::newRow("no terminal") << "Terminal" << "false";
 }
 
@@ -168,7 +135,7 @@ void TestResources::themedIcon_data() { AddIconSizeRows(); }
 
 void TestResources::themedIcon() {
   QFETCH(int, size);
-  QImageReader reader(ThemedIcon(QStringLiteral("zelvik"), size));
+  QImageReader reader(ThemedIcon(QStringLiteral(ZELVIK_PROGRAM), size));
   QCOMPARE(reader.format(), QByteArray("png"));
   const QImage image = reader.read();
   QVERIFY2(!image.isNull(), qPrintable(reader.fileName() + ": " + reader.errorString()));
@@ -177,7 +144,8 @@ void TestResources::themedIcon() {
 
 void TestResources::scalableIcon() {
   QFile svg(
-      Installed(QStringLiteral(ZELVIK_INSTALL_DATADIR "/icons/hicolor/scalable/apps/zelvik.svg")));
+      Installed(QStringLiteral(ZELVIK_INSTALL_DATADIR "/icons/hicolor/scalable/apps/" ZELVIK_PROGRAM
+                               ".svg")));
   QVERIFY2(svg.open(QIODevice::ReadOnly), qPrintable(svg.fileName()));
   QXmlStreamReader xml(&svg);
   QVERIFY(xml.readNextStartElement());
