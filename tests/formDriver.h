@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QtTest>
 #include <cmath>
 
@@ -47,6 +49,19 @@ inline void PasteOrder(TSpinEdit* box, const QString& text) {
   box->setFocus(Qt::OtherFocusReason);
   box->selectAll();
   QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The centre of one of the order box's arrow buttons (SC_SpinBoxUp or
+// SC_SpinBoxDown), where a mouse click steps it.
+inline QPoint ArrowButton(TSpinEdit* box, QStyle::SubControl button) {
+  QStyleOptionSpinBox option;
+  option.initFrom(box);
+  option.rect = box->rect();
+  option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+  option.buttonSymbols = box->buttonSymbols();
+  option.stepEnabled = box->stepEnabled();
+  option.frame = box->hasFrame();
+  return box->style()->subControlRect(QStyle::CC_SpinBox, &option, button, box).center();
 }
 
 inline void Click(QWidget& form, const char* button) {

@@ -161,18 +161,6 @@ std::optional<QString> KnownOutcome(const QString& text) {
   return std::nullopt;
 }
 
-// The point of one of the box's arrow buttons.
-QPoint ArrowButton(TSpinEdit* box, QStyle::SubControl button) {
-  QStyleOptionSpinBox option;
-  option.initFrom(box);
-  option.rect = box->rect();
-  option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
-  option.buttonSymbols = box->buttonSymbols();
-  option.stepEnabled = box->stepEnabled();
-  option.frame = box->hasFrame();
-  return box->style()->subControlRect(QStyle::CC_SpinBox, &option, button, box).center();
-}
-
 QString Quoted(const QString& text) { return u'"' + text + u'"'; }
 
 }  // namespace

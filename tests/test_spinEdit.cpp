@@ -36,18 +36,6 @@ QTestEventList Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier
   return events;
 }
 
-// The point of one of the box's arrow buttons.
-QPoint ArrowButton(TSpinEdit* box, QStyle::SubControl button) {
-  QStyleOptionSpinBox option;
-  option.initFrom(box);
-  option.rect = box->rect();
-  option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
-  option.buttonSymbols = box->buttonSymbols();
-  option.stepEnabled = box->stepEnabled();
-  option.frame = box->hasFrame();
-  return box->style()->subControlRect(QStyle::CC_SpinBox, &option, button, box).center();
-}
-
 }  // namespace
 
 class TestSpinEdit : public QObject {
