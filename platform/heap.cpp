@@ -60,9 +60,8 @@ struct Stack {
   bool Holds(const void* block) const {
     return block >= static_cast<const void*>(arena) && block < static_cast<const void*>(arena + kArenaBytes);
   }
-  // Takes the newest block off the stack.
-  void Pop() {
-    const std::uint32_t offset = topBlock;
+  // Takes the newest block, whose header is at `offset`, off the stack.
+  void Pop(std::uint32_t offset) {
     topBlock = Header(offset)->below;
     POISON(arena + offset, top - offset);
     top = offset;
@@ -78,12 +77,14 @@ struct alignas(kAlignment) ListHeader {
 };
 static_assert(sizeof(ListHeader) % kAlignment == 0);
 
+// The fast path keeps its state small and its chains through memory short:
+// the number of allocations is the last serial, and live blocks are counted
+// when asked for (by tests), not on every call.
 struct HeapState {
   Stack stack;
-  ListHeader* newest = nullptr;
   std::uint64_t nextSerial = 1;
-  std::uint64_t live = 0;
-  std::uint64_t allocations = 0;
+  ListHeader* newest = nullptr;
+  std::uint64_t liveOffStack = 0;
   platform::HeapFailureHandler onFailure = nullptr;
   std::uint64_t requestsUntilFailure = 0;  // 0: no failure asked for
 };
@@ -112,8 +113,7 @@ void Unlink(ListHeader* block) {
   auto* block = new (raw) ListHeader{nullptr, heap.newest, heap.nextSerial++};
   if (heap.newest) heap.newest->newer = block;
   heap.newest = block;
-  ++heap.live;
-  ++heap.allocations;
+  ++heap.liveOffStack;
   return block + 1;
 }
 
@@ -121,7 +121,7 @@ void Unlink(ListHeader* block) {
   ListHeader* block = static_cast<ListHeader*>(memory) - 1;
   Unlink(block);
   std::free(block);
-  --heap.live;
+  --heap.liveOffStack;
 }
 
 }  // namespace
@@ -145,8 +145,6 @@ LPVOID WINAPI HeapAlloc(HANDLE, DWORD, SIZE_T bytes) {
   auto* header = new (arena + offset) StackHeader{heap.nextSerial++, stack.topBlock, 0};
   stack.topBlock = offset;
   stack.top = offset + sizeof(StackHeader) + RoundUp(bytes);
-  ++heap.live;
-  ++heap.allocations;
   return header + 1;
 }
 
@@ -158,27 +156,38 @@ BOOL WINAPI HeapFree(HANDLE, DWORD, LPVOID memory) {
     return 1;
   }
   StackHeader* header = static_cast<StackHeader*>(memory) - 1;
-  --heap.live;
-  header->freed = 1;
+  if (header != stack.Header(stack.topBlock)) {
+    header->freed = 1;  // reclaimed with the blocks above it
+    return 1;
+  }
   // The top block, and with it every block under it that was freed earlier.
-  while (stack.topBlock != kNoBlock && stack.Header(stack.topBlock)->freed) stack.Pop();
-  return 1;
+  // The new top comes from the block's own address, not from memory.
+  std::uint32_t offset = static_cast<std::uint32_t>(reinterpret_cast<unsigned char*>(header) - arena);
+  for (;;) {
+    stack.Pop(offset);
+    offset = stack.topBlock;
+    if (offset == kNoBlock || !stack.Header(offset)->freed) return 1;
+  }
 }
 
 }  // extern "C"
 
 namespace platform {
 
-std::uint64_t HeapLiveBlocks() { return heap.live; }
-std::uint64_t HeapAllocations() { return heap.allocations; }
+std::uint64_t HeapLiveBlocks() {
+  std::uint64_t live = heap.liveOffStack;
+  Stack& stack = heap.stack;
+  for (std::uint32_t block = stack.topBlock; block != kNoBlock; block = stack.Header(block)->below)
+    live += !stack.Header(block)->freed;
+  return live;
+}
+
+std::uint64_t HeapAllocations() { return heap.nextSerial - 1; }
 HeapMark HeapCurrentMark() { return heap.nextSerial; }
 
 void HeapReleaseSince(HeapMark mark) {
   Stack& stack = heap.stack;
-  while (stack.topBlock != kNoBlock && stack.Header(stack.topBlock)->serial >= mark) {
-    if (!stack.Header(stack.topBlock)->freed) --heap.live;
-    stack.Pop();
-  }
+  while (stack.topBlock != kNoBlock && stack.Header(stack.topBlock)->serial >= mark) stack.Pop(stack.topBlock);
   while (heap.newest && heap.newest->serial >= mark) FreeOffStack(heap.newest + 1);
 }
 
