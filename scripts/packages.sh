@@ -36,6 +36,6 @@ ensure_locale() {
 }
 
 # What building the 64-bit program needs.
-BUILD_PACKAGES=(build-essential cmake nasm qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+BUILD_PACKAGES=(build-essential cmake nasm qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core libbenchmark-dev)
 # And the 32-bit program, besides.
-BUILD_PACKAGES_I386=(g++-multilib qt6-base-dev:i386 libgl-dev:i386)
+BUILD_PACKAGES_I386=(g++-multilib qt6-base-dev:i386 libgl-dev:i386 libbenchmark-dev:i386)

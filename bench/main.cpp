@@ -1,0 +1,86 @@
+// zelvik-bench: both kernels and the floor at each order, the layers under
+// and around them, and a GO run's own work, with Google Benchmark.
+//
+// Besides the library's --benchmark_* flags:
+//   --zelvik_order13   adds order 13 to the determinant cases (about 13 times
+//                      order 12's time).
+// Unless given otherwise, each case runs 5 times, its repetitions spread
+// over the whole run in random order among the other cases' (a burst of load
+// on a shared machine then spoils one repetition of many cases, which the
+// median discards, not all of one case), and only the aggregates (mean,
+// median, standard deviation, cv) are reported.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "floorCheck.h"
+#include "goRunCases.h"
+#include "kernelCases.h"
+#include "layerCases.h"
+#include "platform/target.h"
+#include "runtime/numberFormat.h"
+
+namespace {
+
+constexpr int kMaxOrder = 12;
+constexpr char kOrder13Flag[] = "--zelvik_order13";
+const char* const kDefaultFlags[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                                     "--benchmark_report_aggregates_only=true"};
+
+// The processor's name as the kernel reports it, for the plot's caption.
+std::string CpuModel() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      const std::size_t start = line.find_first_not_of(" \t:", std::string("model name").size());
+      if (start != std::string::npos) return line.substr(start);
+    }
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // The defaults come first: a flag given on the command line comes later
+  // and wins.
+  std::vector<char*> args{argv[0]};
+  for (const char* flag : kDefaultFlags) args.push_back(const_cast<char*>(flag));
+  bool order13 = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], kOrder13Flag) == 0) order13 = true;
+    else args.push_back(argv[i]);
+  }
+  int benchArgc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&benchArgc, args.data());
+  if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data())) return EXIT_FAILURE;
+
+  // The GO-run cases need widgets; no display is needed for them.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  rtl::InitFormatSettings();
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+
+  const std::string failure = FloorCheckFailure();
+  if (!failure.empty()) {
+    std::fprintf(stderr, "zelvik-bench: the floor routine is wrong, no figures: %s\n", failure.c_str());
+    return EXIT_FAILURE;
+  }
+  benchmark::AddCustomContext("zelvik_program", zelvik::kProgramName);
+  benchmark::AddCustomContext("cpu_model", CpuModel());
+
+  RegisterKernelCases(order13 ? 13 : kMaxOrder);
+  RegisterLayerCases();
+  RegisterGoRunCases();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return EXIT_SUCCESS;
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds zelvik-bench for both programs (presets x64 and x86), runs each with
+# JSON output, and writes docs/bench-leaf.png, docs/bench-table.md and
+# docs/bench-overheads.md from the two runs.
+#
+#   bash bench/run.sh [zelvik-bench flags...]   e.g. --zelvik_order13
+#   bash bench/run.sh --plot-only               redraw from the last runs' JSON
+#
+# ZELVIK_BENCH_CPU: the CPU the runs are pinned to with taskset (default the
+# last one; "none" leaves them unpinned). The JSON goes to build/bench/.
+# A full run takes a few minutes per program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=build/bench
+mkdir -p "$out" docs
+
+if [ "${1:-}" != "--plot-only" ]; then
+  . scripts/packages.sh
+  ensure_i386
+  ensure_packages "${BUILD_PACKAGES[@]}" "${BUILD_PACKAGES_I386[@]}" libbenchmark-dev libbenchmark-dev:i386 \
+    python3-matplotlib
+  cpu=${ZELVIK_BENCH_CPU:-$(($(nproc) - 1))}
+  pin=()
+  [ "$cpu" != none ] && command -v taskset >/dev/null && pin=(taskset -c "$cpu")
+  for preset in x64 x86; do
+    cmake --preset "$preset" -DZELVIK_BENCH=ON >/dev/null
+    cmake --build --preset "$preset" -j"$(nproc)" --target zelvik-bench
+  done
+  # One program after the other, so that neither disturbs the other.
+  for preset in x64 x86; do
+    echo "=== zelvik-bench, $preset"
+    "${pin[@]}" "build/$preset/bench/zelvik-bench" --benchmark_out="$out/zelvik-$preset.json" \
+      --benchmark_out_format=json "$@"
+  done
+fi
+
+/usr/bin/python3 bench/plot.py "$out/zelvik-x64.json" "$out/zelvik-x86.json" \
+  --png docs/bench-leaf.png --table docs/bench-table.md
+/usr/bin/python3 bench/overheads.py "$out/zelvik-x64.json" "$out/zelvik-x86.json" | tee docs/bench-overheads.md
+echo "Wrote docs/bench-leaf.png, docs/bench-table.md and docs/bench-overheads.md"

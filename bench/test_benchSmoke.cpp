@@ -1,0 +1,153 @@
+// zelvik-bench run briefly: its command line, its JSON output and the
+// counters in it. Nothing here depends on how long anything took.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+#include "platform/target.h"
+
+namespace {
+
+// A case's median entry, or an empty object.
+QJsonObject Median(const QJsonArray& benchmarks, const QString& name) {
+  for (const QJsonValue& entry : benchmarks) {
+    const QJsonObject object = entry.toObject();
+    if (object.value("run_name").toString() == name && object.value("aggregate_name").toString() == "median")
+      return object;
+  }
+  return {};
+}
+
+double Nanoseconds(const QJsonObject& entry, const char* field) {
+  const QString unit = entry.value("time_unit").toString();
+  const double scale = unit == "ns" ? 1.0 : unit == "us" ? 1e3 : unit == "ms" ? 1e6 : 1e9;
+  return entry.value(field).toDouble() * scale;
+}
+
+bool Near(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::fabs(b); }
+
+}  // namespace
+
+class BenchSmoke : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  QJsonObject output_;
+
+  struct Finished {
+    int exitCode = -1;  // -1: crashed or did not finish
+    QByteArray output;
+    QByteArray errors;
+  };
+  static Finished Run(const QStringList& arguments) {
+    QProcess bench;
+    bench.start(QStringLiteral(ZELVIK_BENCH_PROGRAM), arguments);
+    Finished finished;
+    if (!bench.waitForFinished(600'000)) return finished;
+    if (bench.exitStatus() == QProcess::NormalExit) finished.exitCode = bench.exitCode();
+    finished.output = bench.readAllStandardOutput();
+    finished.errors = bench.readAllStandardError();
+    return finished;
+  }
+
+ private slots:
+  // One short run of a few cases with the bench's default repetitions.
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    const QString out = dir_.filePath("bench.json");
+    const Finished run = Run({"--benchmark_filter=^(Compiled|Asm|Floor|FloorNarrow)/(3|6)$|^(Heap|Malloc)(Pair|Nested8)$|"
+         "^QueryPerformanceCounter$|^GuardEntryExit$|^GoRun(Work|Fill|Format|Append|Handler)/10$",
+                              "--benchmark_min_time=0.001", "--benchmark_out_format=json",
+                              "--benchmark_out=" + out});
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    output_ = document.object();
+  }
+
+  void namesTheProgram() {
+    QCOMPARE(output_.value("context").toObject().value("zelvik_program").toString(),
+             QString::fromLatin1(zelvik::kProgramName));
+  }
+
+  // Five repetitions, aggregates only, unless the command line says else.
+  void reportsAggregatesOfFiveRepetitions() {
+    const QJsonArray benchmarks = output_.value("benchmarks").toArray();
+    QVERIFY(!benchmarks.isEmpty());
+    for (const QJsonValue& entry : benchmarks) {
+      QCOMPARE(entry.toObject().value("run_type").toString(), QStringLiteral("aggregate"));
+      QCOMPARE(entry.toObject().value("repetitions").toInt(), 5);
+    }
+  }
+
+  // ns_per_call is the case's CPU time per iteration; ns_per_leaf the same
+  // over n!/24 leaves; ns_per_pair over the blocks taken per iteration.
+  void countersPerUnitOfWork_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("leaves");  // 0: no ns_per_leaf
+    QTest::addColumn<double>("pairs");   // 0: no ns_per_pair
+    for (const char* kernel : {"Compiled", "Asm", "Floor", "FloorNarrow"}) {
+      QTest::addRow("%s/3", kernel) << QString("%1/3").arg(kernel) << 0.0 << 0.0;
+      QTest::addRow("%s/6", kernel) << QString("%1/6").arg(kernel) << 30.0 << 0.0;
+    }
+    QTest::newRow("HeapPair") << "HeapPair" << 0.0 << 1.0;
+    QTest::newRow("HeapNested8") << "HeapNested8" << 0.0 << 8.0;
+    QTest::newRow("MallocPair") << "MallocPair" << 0.0 << 1.0;
+    QTest::newRow("MallocNested8") << "MallocNested8" << 0.0 << 8.0;
+    QTest::newRow("QueryPerformanceCounter") << "QueryPerformanceCounter" << 0.0 << 0.0;
+    QTest::newRow("GuardEntryExit") << "GuardEntryExit" << 0.0 << 0.0;
+    for (const char* step : {"Work", "Fill", "Format", "Append", "Handler"})
+      QTest::addRow("GoRun%s/10", step) << QString("GoRun%1/10").arg(step) << 0.0 << 0.0;
+  }
+  void countersPerUnitOfWork() {
+    QFETCH(QString, name);
+    QFETCH(double, leaves);
+    QFETCH(double, pairs);
+    const QJsonObject median = Median(output_.value("benchmarks").toArray(), name);
+    QVERIFY2(!median.isEmpty(), qPrintable("no median of " + name));
+    const double perCall = median.value("ns_per_call").toDouble();
+    QVERIFY(perCall > 0);
+    QVERIFY2(Near(perCall, Nanoseconds(median, "cpu_time")), qPrintable(QString::number(perCall)));
+    QCOMPARE(median.contains("ns_per_leaf"), leaves > 0);
+    if (leaves > 0) QVERIFY(Near(median.value("ns_per_leaf").toDouble() * leaves, perCall));
+    QCOMPARE(median.contains("ns_per_pair"), pairs > 0);
+    if (pairs > 0) QVERIFY(Near(median.value("ns_per_pair").toDouble() * pairs, perCall));
+  }
+
+  // Orders 2 to 12 of each routine; 13 only with --zelvik_order13.
+  void listsOrders_data() {
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("highest");
+    QTest::newRow("default") << QStringList{} << 12;
+    QTest::newRow("order 13") << QStringList{"--zelvik_order13"} << 13;
+  }
+  void listsOrders() {
+    QFETCH(QStringList, extra);
+    QFETCH(int, highest);
+    const Finished run = Run(extra + QStringList{"--benchmark_list_tests=true"});
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    const QStringList names = QString::fromUtf8(run.output).split('\n');
+    for (const char* kernel : {"Compiled", "Asm", "Floor", "FloorNarrow"}) {
+      for (int n = 2; n <= 13; ++n)
+        QVERIFY2(names.contains(QString("%1/%2").arg(kernel).arg(n)) == (n <= highest),
+                 qPrintable(QString("%1/%2").arg(kernel).arg(n)));
+      QVERIFY(!names.contains(QString("%1/1").arg(kernel)));
+    }
+  }
+
+  void refusesUnknownFlags() {
+    const Finished run = Run({"--zelvik_order14", "--benchmark_list_tests=true"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.errors.contains("--zelvik_order14"));
+  }
+};
+
+QTEST_GUILESS_MAIN(BenchSmoke)
+#include "test_benchSmoke.moc"
