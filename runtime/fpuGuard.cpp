@@ -8,8 +8,10 @@
 //   keeps it, so the guard restores the caller's state itself after a jump.
 // - Returning from the handler re-executes the faulting instruction: always
 //   jump, or, with no guard active, fall back to the default action.
-// - Plain longjmp would leave SIGFPE blocked: sigsetjmp(env, 1) restores the
-//   signal mask.
+// - A jump out of the handler leaves SIGFPE blocked, and the next trap would
+//   kill the process. The guard unblocks it on the trap path itself, rather
+//   than having sigsetjmp save the mask: that costs a system call on every
+//   entry, most of a guard's cost.
 // - A stale x87 exception flag traps at the next x87 instruction once
 //   unmasked: fnclex before arming.
 // - x87 traps arrive at the next waiting x87 instruction: fwait before the
@@ -94,6 +96,14 @@ void OnSigFpe(int, siginfo_t* info, void*) {
 
 void OnHeapFailure() { JumpToGuard(Failure::OutOfMemory); }
 
+// After a jump out of the handler, which ran with SIGFPE blocked.
+void UnblockSigFpe() {
+  sigset_t fpe;
+  sigemptyset(&fpe);
+  sigaddset(&fpe, SIGFPE);
+  sigprocmask(SIG_UNBLOCK, &fpe, nullptr);
+}
+
 void InstallHandlerOnce() {
   static const bool installed = [] {
     struct sigaction action = {};
@@ -131,7 +141,7 @@ void rtl::RunGuarded(void (*fn)(void*), void* context) {
     platform::SetHeapFailureHandler(outerFailure);
   };
 
-  if (sigsetjmp(frame.env, 1) == 0) {
+  if (sigsetjmp(frame.env, 0) == 0) {
     innermost = &frame;
     ArmTraps();
     try {
@@ -146,6 +156,7 @@ void rtl::RunGuarded(void (*fn)(void*), void* context) {
   }
 
   leave();
+  UnblockSigFpe();
   platform::HeapReleaseSince(mark);
   Throw(frame.failure);
 }
