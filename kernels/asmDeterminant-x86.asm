@@ -72,6 +72,19 @@ section CONSTANTS align=16
 
 section .text
 
+; %1 := the 2x2 minor x3*x0 - x2*x1 of the merged [x0 x1 x2 x3] in %1, spread
+; to every lane; %2 is overwritten, %3 addresses the ones vector. The partner
+; [1 1 x1 x0] gives the products x2*x1 (lane 2) and x3*x0 (lane 3).
+%macro MERGED_MINOR 3
+        movaps  %2, %3
+        shufps  %2, %1, 0x10              ; [1 1 x1 x0]
+        mulps   %2, %1                    ; lane 2 x2*x1, lane 3 x3*x0
+        movaps  %1, %2
+        shufps  %1, %1, 0xFF
+        shufps  %2, %2, 0xAA
+        subps   %1, %2                    ; lane 3 - lane 2, in every lane
+%endmacro
+
 ; ---------------------------------------------------------------------------
 ; AsmDeterminant(matrix: [esp+4], count: [esp+8]) -> st0
 ; The public entry: calls the core with the same two arguments and moves its
@@ -310,45 +323,26 @@ AsmDeterminantCore:
 
 ; --- order 3, nine elements, no load past index 8 --------------------------
 ; Each 2x2 minor of rows 1-2 is merged into [x0 x1 x2 x3] from overlapping
-; loads; its partner [1 1 x1 x0] gives the products x2*x1 (lane 2) and x3*x0
-; (lane 3), and the minor is lane 3 minus lane 2, spread to every lane.
+; loads and taken by MERGED_MINOR.
 .order3:
         LOAD_GOT edx
         ; C0 = a22*a11 - a21*a12 from [a11 a12 a21 a22]
         movups  xmm0, [ecx+16]            ; [a11 a12 a20 a21]
         movsd   xmm1, [ecx+28]            ; [a21 a22 0 0]
         shufps  xmm0, xmm1, 0x44          ; [a11 a12 a21 a22]
-        movaps  xmm1, [CONST(edx, ones)]
-        shufps  xmm1, xmm0, 0x10          ; [1 1 a12 a11]
-        mulps   xmm1, xmm0                ; lane 2 a21*a12, lane 3 a22*a11
-        movaps  xmm0, xmm1
-        shufps  xmm0, xmm0, 0xFF
-        shufps  xmm1, xmm1, 0xAA
-        subps   xmm0, xmm1                ; xmm0 = C0 in every lane
+        MERGED_MINOR xmm0, xmm1, {[CONST(edx, ones)]}  ; xmm0 = C0 in every lane
 
         ; C1 = a22*a10 - a20*a12 from [a10 a12 a20 a22]
         movups  xmm1, [ecx+12]            ; [a10 a11 a12 a20]
         movups  xmm2, [ecx+20]            ; [a12 a20 a21 a22]
         shufps  xmm1, xmm2, 0xD8          ; [a10 a12 a20 a22]
-        movaps  xmm2, [CONST(edx, ones)]
-        shufps  xmm2, xmm1, 0x10          ; [1 1 a12 a10]
-        mulps   xmm2, xmm1                ; lane 2 a20*a12, lane 3 a22*a10
-        movaps  xmm1, xmm2
-        shufps  xmm1, xmm1, 0xFF
-        shufps  xmm2, xmm2, 0xAA
-        subps   xmm1, xmm2                ; xmm1 = C1 in every lane
+        MERGED_MINOR xmm1, xmm2, {[CONST(edx, ones)]}  ; xmm1 = C1 in every lane
 
         ; C2 = a21*a10 - a20*a11 from [a10 a11 a20 a21]
         movups  xmm2, [ecx+12]            ; [a10 a11 a12 a20]
         movsd   xmm3, [ecx+24]            ; [a20 a21 0 0]
         shufps  xmm2, xmm3, 0x44          ; [a10 a11 a20 a21]
-        movaps  xmm3, [CONST(edx, ones)]
-        shufps  xmm3, xmm2, 0x10          ; [1 1 a11 a10]
-        mulps   xmm3, xmm2                ; lane 2 a20*a11, lane 3 a21*a10
-        movaps  xmm2, xmm3
-        shufps  xmm2, xmm2, 0xFF
-        shufps  xmm3, xmm3, 0xAA
-        subps   xmm2, xmm3                ; xmm2 = C2 in every lane
+        MERGED_MINOR xmm2, xmm3, {[CONST(edx, ones)]}  ; xmm2 = C2 in every lane
 
         ; K = [C0 C1 C2 C2]; Q = X*K with X = [a00 a01 a02 a10]*[1 -1 1 1]
         unpckhps xmm0, xmm1               ; [C0 C1 C0 C1]

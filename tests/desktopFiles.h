@@ -1,6 +1,6 @@
 // Checks of the files a desktop install lays down, shared by the install test
 // (cmake --install) and the package test (dpkg -x): the icon sizes, what every
-// icon image must be, and the [Desktop Entry] group of a desktop file.
+// icon image must be, the SVG icon, and the [Desktop Entry] group of a desktop file.
 #pragma once
 
 #include <QtTest>
@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QXmlStreamReader>
 
 namespace desktop_files {
 
@@ -31,6 +32,17 @@ inline void VerifyIconImage(const QImage& image, int size) {
   QVERIFY(image.hasAlphaChannel());
   QVERIFY2(qAlpha(image.pixel(0, 0)) < 32, qPrintable(QString::number(qAlpha(image.pixel(0, 0)))));
   QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
+}
+
+// The scalable icon: a well-formed SVG document.
+inline void VerifySvgFile(const QString& path) {
+  QFile svg(path);
+  QVERIFY2(svg.open(QIODevice::ReadOnly), qPrintable(svg.fileName()));
+  QXmlStreamReader xml(&svg);
+  QVERIFY(xml.readNextStartElement());
+  QCOMPARE(xml.name(), QLatin1String("svg"));
+  while (!xml.atEnd()) xml.readNext();
+  QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
 }
 
 // Key/value pairs of the [Desktop Entry] group of a desktop file; empty when

@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -241,14 +240,8 @@ void TestPackages::themedIcon() {
 }
 
 void TestPackages::scalableIcon() {
-  QFile svg(Extracted(QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + kProgram +
-                      QStringLiteral(".svg")));
-  QVERIFY2(svg.open(QIODevice::ReadOnly), qPrintable(svg.fileName()));
-  QXmlStreamReader xml(&svg);
-  QVERIFY(xml.readNextStartElement());
-  QCOMPARE(xml.name(), QLatin1String("svg"));
-  while (!xml.atEnd()) xml.readNext();
-  QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+  desktop_files::VerifySvgFile(
+      Extracted(QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + kProgram + QStringLiteral(".svg")));
 }
 
 QTEST_GUILESS_MAIN(TestPackages)

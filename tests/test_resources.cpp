@@ -143,15 +143,8 @@ void TestResources::themedIcon() {
 }
 
 void TestResources::scalableIcon() {
-  QFile svg(
-      Installed(QStringLiteral(ZELVIK_INSTALL_DATADIR "/icons/hicolor/scalable/apps/" ZELVIK_PROGRAM
-                               ".svg")));
-  QVERIFY2(svg.open(QIODevice::ReadOnly), qPrintable(svg.fileName()));
-  QXmlStreamReader xml(&svg);
-  QVERIFY(xml.readNextStartElement());
-  QCOMPARE(xml.name(), QLatin1String("svg"));
-  while (!xml.atEnd()) xml.readNext();
-  QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+  desktop_files::VerifySvgFile(
+      Installed(QStringLiteral(ZELVIK_INSTALL_DATADIR "/icons/hicolor/scalable/apps/" ZELVIK_PROGRAM ".svg")));
 }
 
 void TestResources::embeddedIcon_data() { AddIconSizeRows(); }
