@@ -15,7 +15,7 @@ std::int64_t MonotonicNanoseconds() {
 
 extern "C" {
 
-BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
+PLATFORM_REALIGN BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
   count->QuadPart = MonotonicNanoseconds();
   return 1;
 }
@@ -25,7 +25,7 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
   return 1;
 }
 
-DWORD WINAPI GetTickCount(void) {
+PLATFORM_REALIGN DWORD WINAPI GetTickCount(void) {
   return static_cast<DWORD>(MonotonicNanoseconds() / 1'000'000);
 }
 

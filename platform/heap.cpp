@@ -4,12 +4,13 @@
 // per recursion level, so blocks come from a stack first: a fixed arena in
 // which a request moves the top up and a free of the top block moves it back
 // down, without a system call or a search. A block freed out of order is
-// marked and reclaimed when the blocks above it are gone. Requests that do not
-// fit the arena go to malloc and are kept in a list.
+// marked free and taken back when the blocks above it are gone. Requests
+// that do not fit the arena go to malloc and are kept in a list.
 //
-// Both kinds of block carry an allocation serial, in increasing order on the
-// stack and in the list alike, so that the trap guard can free every block
-// taken after a mark: the blocks of the kernel levels that a trap unwound.
+// Every block records the heap's epoch when it was taken. A mark starts a new
+// epoch, so the trap guard can free every block taken after its mark: the
+// blocks of the kernel levels that a trap unwound. (A running count in every
+// block would be one more chain through memory on every request.)
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,8 +21,8 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
-// The arena's free space and each block's slack stay poisoned, so that the
-// sanitizer still sees a kernel write past its block.
+// The arena's free space, free blocks and each block's slack stay poisoned,
+// so that the sanitizer still sees a kernel write past its block.
 #define POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
 #else
@@ -36,35 +37,64 @@ constexpr std::size_t kAlignment = 16;  // of every block, as malloc's
 constexpr std::size_t RoundUp(std::size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 1); }
 
 // --- the stack ----------------------------------------------------------
+//
+// A block at address p has its header in the 16 bytes below p and its data
+// up to the next block's header. The header slot at the top (16 bytes below
+// where the next block would start) already names the top block as the one
+// below: a request writes that slot for its successor, since it knows where
+// the successor starts. So the top block is always `HeaderOf(top)->below`.
+// At the bottom lies a permanent empty block, which is never free.
 
 // An order-17 expansion holds about 6 KiB of minors at its deepest.
 constexpr std::size_t kArenaBytes = 256 * 1024;
-constexpr std::uint32_t kNoBlock = UINT32_MAX;
+// The state of a free block; a live block's state is its epoch.
+constexpr std::uint64_t kFree = UINT64_MAX;
 
-// Precedes each block on the stack.
 struct alignas(kAlignment) StackHeader {
-  std::uint64_t serial;
-  std::uint32_t below;  // offset of the header of the block under this one, or kNoBlock
-  std::uint32_t freed;  // freed out of order, reclaimed with the blocks above
+  unsigned char* below;  // start of the block under this one
+  std::uint64_t state;   // the epoch of the block's request, or kFree
 };
 static_assert(sizeof(StackHeader) == kAlignment);
 
-alignas(kAlignment) unsigned char arena[kArenaBytes];
+struct alignas(kAlignment) Arena {
+  StackHeader bottomHeader;  // of the permanent empty block: below it nothing, never free
+  StackHeader firstHeader;   // the slot at the top of an empty stack
+  unsigned char space[kArenaBytes];
+
+  unsigned char* BottomBlock() { return reinterpret_cast<unsigned char*>(&firstHeader); }
+  // The bottom block's address is no constant expression: it is set before
+  // every ordinary static initializer (priority 101), so HeapAlloc may be
+  // called from any of them.
+  Arena() {
+    firstHeader.below = BottomBlock();
+    POISON(space, kArenaBytes);  // all of it free space
+  }
+};
+Arena arena __attribute__((init_priority(101)));
+
+StackHeader* HeaderOf(unsigned char* block) { return reinterpret_cast<StackHeader*>(block) - 1; }
+bool InArena(const void* block) {
+  return block >= static_cast<const void*>(arena.space) && block < static_cast<const void*>(arena.space + kArenaBytes);
+}
 
 struct Stack {
-  std::size_t top = 0;             // first free byte
-  std::uint32_t topBlock = kNoBlock;  // offset of the newest block's header
-  bool poisoned = false;
+  unsigned char* top = arena.space;  // where the next block starts
+  unsigned char* const end = arena.space + kArenaBytes;
 
-  StackHeader* Header(std::uint32_t offset) { return reinterpret_cast<StackHeader*>(arena + offset); }
-  bool Holds(const void* block) const {
-    return block >= static_cast<const void*>(arena) && block < static_cast<const void*>(arena + kArenaBytes);
+  unsigned char* TopBlock() const { return HeaderOf(top)->below; }
+  bool TopBlockIsFree() const { return HeaderOf(TopBlock())->state == kFree; }
+  // Whether the block under `block`, which is on the stack, is free.
+  static bool BelowIsFree(unsigned char* block) { return HeaderOf(HeaderOf(block)->below)->state == kFree; }
+  // Bytes the top block can hold.
+  std::size_t TopBlockCapacity() const { return static_cast<std::size_t>(top - TopBlock()) - sizeof(StackHeader); }
+  // Takes the top block, which is free, off the stack.
+  void Pop() {
+    unsigned char* block = TopBlock();
+    POISON(HeaderOf(top), sizeof(StackHeader));
+    top = block;
   }
-  // Takes the newest block, whose header is at `offset`, off the stack.
-  void Pop(std::uint32_t offset) {
-    topBlock = Header(offset)->below;
-    POISON(arena + offset, top - offset);
-    top = offset;
+  void PopFreeBlocks() {
+    while (TopBlock() != arena.BottomBlock() && TopBlockIsFree()) Pop();
   }
 };
 
@@ -73,24 +103,46 @@ struct Stack {
 struct alignas(kAlignment) ListHeader {
   ListHeader* newer;
   ListHeader* older;
-  std::uint64_t serial;
+  std::uint64_t epoch;
 };
 static_assert(sizeof(ListHeader) % kAlignment == 0);
 
-// The fast path keeps its state small and its chains through memory short:
-// the number of allocations is the last serial, and live blocks are counted
-// when asked for (by tests), not on every call.
 struct HeapState {
   Stack stack;
-  std::uint64_t nextSerial = 1;
+  std::uint64_t epoch = 0;  // of the requests since the latest mark
+  // Nonzero sends every request to the slow path: a failure asked for, or
+  // requests being counted.
+  std::uint32_t divert = 0;
   ListHeader* newest = nullptr;
   std::uint64_t liveOffStack = 0;
   platform::HeapFailureHandler onFailure = nullptr;
   std::uint64_t requestsUntilFailure = 0;  // 0: no failure asked for
+  std::uint32_t counters = 0;              // HeapRequestCount objects alive
+  std::uint64_t requestsCounted = 0;       // by the slow path, while counters > 0
 };
 
+// GetProcessHeap's handle is its address, as a Windows heap handle is the
+// heap's: the fast paths reach the state through their argument, which on
+// 32-bit x86 spares them the position-independent code's base register.
 HeapState heap;
-char heapHandle;  // what GetProcessHeap returns: any non-null address
+
+void UpdateDivert() { heap.divert = (heap.requestsUntilFailure != 0) + heap.counters; }
+
+// A new block on top of the stack, if it fits.
+inline void* Push(HeapState& state, SIZE_T bytes) {
+  Stack& stack = state.stack;
+  if (bytes > kArenaBytes) return nullptr;
+  unsigned char* block = stack.top;
+  const std::uintptr_t next = reinterpret_cast<std::uintptr_t>(block) + RoundUp(bytes) + sizeof(StackHeader);
+  if (next > reinterpret_cast<std::uintptr_t>(stack.end)) return nullptr;
+  StackHeader* slot = HeaderOf(reinterpret_cast<unsigned char*>(next));
+  UNPOISON(block, bytes);
+  UNPOISON(slot, sizeof(StackHeader));
+  stack.top = reinterpret_cast<unsigned char*>(next);
+  slot->below = block;
+  HeaderOf(block)->state = state.epoch;
+  return block;
+}
 
 void Unlink(ListHeader* block) {
   if (block->newer) block->newer->older = block->older;
@@ -102,72 +154,83 @@ void Unlink(ListHeader* block) {
 // called a System V function would have to save xmm6-xmm15 on every call,
 // fast path included; this way only the slow path, which calls malloc, does.
 
-// The request that does not fit the stack, or must fail.
-[[gnu::noinline]] void* WINAPI AllocateOffStack(SIZE_T bytes, bool failureAskedFor) {
-  void* raw = !failureAskedFor && bytes <= SIZE_MAX - sizeof(ListHeader) ? std::malloc(sizeof(ListHeader) + bytes)
-                                                                         : nullptr;
+// A request the fast path did not serve: diverted, or it does not fit the
+// arena.
+[[gnu::noinline]] PLATFORM_REALIGN void* WINAPI AllocateSlow(SIZE_T bytes) {
+  if (heap.counters != 0) ++heap.requestsCounted;
+  const bool fail = heap.requestsUntilFailure != 0 && --heap.requestsUntilFailure == 0;
+  if (fail) UpdateDivert();
+  if (!fail) {
+    if (void* block = Push(heap, bytes)) return block;
+  }
+  void* raw = !fail && bytes <= SIZE_MAX - sizeof(ListHeader) ? std::malloc(sizeof(ListHeader) + bytes) : nullptr;
   if (!raw) {
     if (heap.onFailure) heap.onFailure();  // does not return
     return nullptr;
   }
-  auto* block = new (raw) ListHeader{nullptr, heap.newest, heap.nextSerial++};
+  auto* block = new (raw) ListHeader{nullptr, heap.newest, heap.epoch};
   if (heap.newest) heap.newest->newer = block;
   heap.newest = block;
   ++heap.liveOffStack;
   return block + 1;
 }
 
-[[gnu::noinline]] void WINAPI FreeOffStack(void* memory) {
+void FreeOffStack(void* memory) {
   ListHeader* block = static_cast<ListHeader*>(memory) - 1;
   Unlink(block);
   std::free(block);
   --heap.liveOffStack;
 }
 
+// A free in any other order than the kernels', or of the top block with a
+// free block under it: the block is found from the top down and marked free,
+// and the free blocks on top are taken off the stack.
+[[gnu::noinline]] PLATFORM_REALIGN BOOL WINAPI FreeSlow(void* memory) {
+  if (!memory) return 0;
+  if (!InArena(memory)) {
+    FreeOffStack(memory);
+    return 1;
+  }
+  unsigned char* above = heap.stack.top;  // where the block above the candidate starts
+  for (unsigned char* block = heap.stack.TopBlock(); block != arena.BottomBlock(); block = HeaderOf(block)->below) {
+    if (block == memory) {
+      if (HeaderOf(block)->state == kFree) return 0;  // freed before
+      POISON(block, above - block - sizeof(StackHeader));
+      HeaderOf(block)->state = kFree;
+      heap.stack.PopFreeBlocks();
+      return 1;
+    }
+    above = block;
+  }
+  return 0;  // not a block of this heap
+}
+
 }  // namespace
 
 extern "C" {
 
-HANDLE WINAPI GetProcessHeap(void) { return &heapHandle; }
+HANDLE WINAPI GetProcessHeap(void) { return &heap; }
 
-LPVOID WINAPI HeapAlloc(HANDLE, DWORD, SIZE_T bytes) {
-  const bool failureAskedFor = heap.requestsUntilFailure != 0 && --heap.requestsUntilFailure == 0;
-  Stack& stack = heap.stack;
-  if (failureAskedFor || bytes > kArenaBytes - sizeof(StackHeader) - stack.top)
-    return AllocateOffStack(bytes, failureAskedFor);
-
-  if (!stack.poisoned) {
-    POISON(arena, kArenaBytes);
-    stack.poisoned = true;
+LPVOID WINAPI HeapAlloc(HANDLE handle, DWORD, SIZE_T bytes) {
+  HeapState& state = *static_cast<HeapState*>(handle);
+  if (state.divert == 0) {
+    if (void* block = Push(state, bytes)) return block;
   }
-  const auto offset = static_cast<std::uint32_t>(stack.top);
-  UNPOISON(arena + offset, sizeof(StackHeader) + bytes);
-  auto* header = new (arena + offset) StackHeader{heap.nextSerial++, stack.topBlock, 0};
-  stack.topBlock = offset;
-  stack.top = offset + sizeof(StackHeader) + RoundUp(bytes);
-  return header + 1;
+  return AllocateSlow(bytes);
 }
 
-BOOL WINAPI HeapFree(HANDLE, DWORD, LPVOID memory) {
-  if (!memory) return 0;
-  Stack& stack = heap.stack;
-  if (!stack.Holds(memory)) {
-    FreeOffStack(memory);
+BOOL WINAPI HeapFree(HANDLE handle, DWORD, LPVOID memory) {
+  Stack& stack = static_cast<HeapState*>(handle)->stack;
+  // The top block, with a live block under it (the permanent bottom block
+  // when it is the only one): the top moves down to it. The top block is
+  // never the bottom block given out, and never null.
+  unsigned char* top = stack.TopBlock();
+  if (memory == top && !Stack::BelowIsFree(top)) {
+    POISON(top, stack.top - top);  // its data and the slot above it
+    stack.top = top;
     return 1;
   }
-  StackHeader* header = static_cast<StackHeader*>(memory) - 1;
-  if (header != stack.Header(stack.topBlock)) {
-    header->freed = 1;  // reclaimed with the blocks above it
-    return 1;
-  }
-  // The top block, and with it every block under it that was freed earlier.
-  // The new top comes from the block's own address, not from memory.
-  std::uint32_t offset = static_cast<std::uint32_t>(reinterpret_cast<unsigned char*>(header) - arena);
-  for (;;) {
-    stack.Pop(offset);
-    offset = stack.topBlock;
-    if (offset == kNoBlock || !stack.Header(offset)->freed) return 1;
-  }
+  return FreeSlow(memory);
 }
 
 }  // extern "C"
@@ -176,28 +239,48 @@ namespace platform {
 
 std::uint64_t HeapLiveBlocks() {
   std::uint64_t live = heap.liveOffStack;
-  Stack& stack = heap.stack;
-  for (std::uint32_t block = stack.topBlock; block != kNoBlock; block = stack.Header(block)->below)
-    live += !stack.Header(block)->freed;
+  for (unsigned char* block = heap.stack.TopBlock(); block != arena.BottomBlock(); block = HeaderOf(block)->below)
+    live += HeaderOf(block)->state != kFree;
   return live;
 }
 
-std::uint64_t HeapAllocations() { return heap.nextSerial - 1; }
-HeapMark HeapCurrentMark() { return heap.nextSerial; }
+HeapMark HeapCurrentMark() { return ++heap.epoch; }
 
 void HeapReleaseSince(HeapMark mark) {
   Stack& stack = heap.stack;
-  while (stack.topBlock != kNoBlock && stack.Header(stack.topBlock)->serial >= mark) stack.Pop(stack.topBlock);
-  while (heap.newest && heap.newest->serial >= mark) FreeOffStack(heap.newest + 1);
+  while (stack.TopBlock() != arena.BottomBlock()) {
+    StackHeader* header = HeaderOf(stack.TopBlock());
+    if (header->state != kFree) {
+      if (header->state < mark) break;
+      POISON(stack.TopBlock(), stack.TopBlockCapacity());
+    }
+    stack.Pop();
+  }
+  while (heap.newest && heap.newest->epoch >= mark) FreeOffStack(heap.newest + 1);
 }
 
-void FailHeapRequest(std::uint64_t k) { heap.requestsUntilFailure = k; }
+void FailHeapRequest(std::uint64_t k) {
+  heap.requestsUntilFailure = k;
+  UpdateDivert();
+}
 
 HeapFailureHandler SetHeapFailureHandler(HeapFailureHandler handler) {
   HeapFailureHandler previous = heap.onFailure;
   heap.onFailure = handler;
   return previous;
 }
+
+HeapRequestCount::HeapRequestCount() : start_(heap.requestsCounted) {
+  ++heap.counters;
+  UpdateDivert();
+}
+
+HeapRequestCount::~HeapRequestCount() {
+  --heap.counters;
+  UpdateDivert();
+}
+
+std::uint64_t HeapRequestCount::Requests() const { return heap.requestsCounted - start_; }
 
 }  // namespace platform
 #endif

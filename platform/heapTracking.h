@@ -9,11 +9,10 @@ namespace platform {
 
 // Blocks taken with HeapAlloc and not yet freed.
 std::uint64_t HeapLiveBlocks();
-// HeapAlloc calls that returned a block, since the process started.
-std::uint64_t HeapAllocations();
 
 // A point in the sequence of allocations: every block taken after it is
 // newer. HeapReleaseSince frees every live block taken after the mark.
+// Marks nest: a later mark lies after an earlier one.
 using HeapMark = std::uint64_t;
 HeapMark HeapCurrentMark();
 void HeapReleaseSince(HeapMark mark);
@@ -26,5 +25,20 @@ HeapFailureHandler SetHeapFailureHandler(HeapFailureHandler handler);
 // For tests: the k-th HeapAlloc request from now on (1 = the next one) fails
 // as if no memory were left, once; 0 cancels a pending failure.
 void FailHeapRequest(std::uint64_t k);
+
+// For tests: counts the HeapAlloc requests made while it lives (they take
+// the heap's slow path, which counts them).
+class HeapRequestCount {
+ public:
+  HeapRequestCount();
+  ~HeapRequestCount();
+  HeapRequestCount(const HeapRequestCount&) = delete;
+  HeapRequestCount& operator=(const HeapRequestCount&) = delete;
+
+  std::uint64_t Requests() const;
+
+ private:
+  std::uint64_t start_;
+};
 
 }  // namespace platform

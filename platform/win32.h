@@ -12,10 +12,14 @@
 
 #if defined(__x86_64__)
 #define WINAPI __attribute__((ms_abi))
+#define PLATFORM_REALIGN
 #elif defined(__i386__)
-// stdcall as on Windows; Linux callers expect a 16-byte aligned stack at
-// every call, which a caller in assembly need not keep, so realign.
-#define WINAPI __attribute__((stdcall, force_align_arg_pointer))
+#define WINAPI __attribute__((stdcall))
+// For platform/'s own definitions that call System V code: such code expects
+// the 16-byte aligned stack of the Linux i386 convention, which a caller in
+// assembly need not keep (Windows promises 4 bytes), so the entry realigns.
+// Entries that use no stack go without the realigning prologue.
+#define PLATFORM_REALIGN __attribute__((force_align_arg_pointer))
 #endif
 
 using BOOL = int;

@@ -94,9 +94,9 @@ class TestAsmDeterminant : public QObject {
     QFETCH(int, n);
     QFETCH(int, blocks);
     const float a00 = 3.5f;
-    const std::uint64_t before = platform::HeapAllocations();
+    const platform::HeapRequestCount count;
     QCOMPARE(Bits(AsmDeterminant(&a00, n)), Bits(0.0f));
-    QCOMPARE(platform::HeapAllocations() - before, std::uint64_t(blocks));
+    QCOMPARE(count.Requests(), std::uint64_t(blocks));
     QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
   }
 

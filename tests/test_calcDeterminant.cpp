@@ -135,9 +135,9 @@ class TestCalcDeterminant : public QObject {
   void oneMinorBlockPerLevel() {
     QFETCH(int, n);
     const auto a = Random(n, 3);
-    const std::uint64_t before = platform::HeapAllocations();
+    const platform::HeapRequestCount count;
     TForm1::CalcDeterminant(a.data(), n);
-    QCOMPARE(platform::HeapAllocations() - before, AllocationsOfExpansion(n));
+    QCOMPARE(count.Requests(), AllocationsOfExpansion(n));
     QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
   }
 };

@@ -170,9 +170,13 @@ class TestFpuGuard : public QObject {
     // one of them, at any depth, returns the blocks of the levels above.
     QFETCH(Kernel, kernel);
     const auto a = testMatrices::Random(7, 12);
-    const std::uint64_t before = platform::HeapAllocations();
-    const float expected = kernel(a.data(), 7);
-    const std::uint64_t requests = platform::HeapAllocations() - before;
+    float expected = 0.0f;
+    std::uint64_t requests = 0;
+    {
+      const platform::HeapRequestCount count;
+      expected = kernel(a.data(), 7);
+      requests = count.Requests();
+    }
     QCOMPARE(requests, std::uint64_t(50));
     for (std::uint64_t k = 1; k <= requests; ++k) {
       platform::FailHeapRequest(k);

@@ -39,9 +39,12 @@ class TestGoOutOfMemory : public QObject {
     QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
 
     // One normal run: its requests, Korvane's first.
-    const std::uint64_t before = platform::HeapAllocations();
-    Click(form, "btGo");
-    const std::uint64_t requests = platform::HeapAllocations() - before;
+    std::uint64_t requests = 0;
+    {
+      const platform::HeapRequestCount count;
+      Click(form, "btGo");
+      requests = count.Requests();
+    }
     const std::uint64_t korvaneRequests = ExpansionBlocks(kOrder);
     QCOMPARE(requests, 2 * korvaneRequests);  // 50 per kernel
     QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));

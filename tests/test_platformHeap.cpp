@@ -96,6 +96,33 @@ class TestPlatformHeap : public QObject {
     QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
   }
 
+  void blockTakenAgainAfterTheMarkIsNewer() {
+    // A block from before the mark is returned after it, and its place on
+    // the stack is taken again: the new block there is newer than the mark.
+    const std::vector<Block> older = Take({16});
+    const platform::HeapMark mark = platform::HeapCurrentMark();
+    QCOMPARE(HeapFree(GetProcessHeap(), 0, older[0].data), 1);
+    const std::vector<Block> newer = Take({16});
+    QCOMPARE(newer[0].data, older[0].data);
+    platform::HeapReleaseSince(mark);
+    QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
+  }
+
+  void freesOfNoLiveBlockAreRefused() {
+    std::vector<Block> blocks = Take({64, 64, 64});
+    HANDLE heap = GetProcessHeap();
+    QCOMPARE(HeapFree(heap, 0, nullptr), 0);
+    QCOMPARE(HeapFree(heap, 0, blocks[1].data), 1);
+    QCOMPARE(HeapFree(heap, 0, blocks[1].data), 0);  // out of order, twice
+    QCOMPARE(HeapFree(heap, 0, blocks[2].data), 1);
+    QCOMPARE(HeapFree(heap, 0, blocks[2].data), 0);  // the top block, twice: above the top now
+    QCOMPARE(HeapFree(heap, 0, blocks[0].data + 16), 0);  // inside a block
+    QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(1));
+    QVERIFY(Intact(blocks[0]));
+    QCOMPARE(HeapFree(heap, 0, blocks[0].data), 1);
+    QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
+  }
+
   void zeroBytesStillGiveDistinctBlocks() {
     const std::vector<Block> blocks = Take({0, 0, 0});
     QVERIFY(blocks[0].data && blocks[1].data && blocks[2].data);
