@@ -59,7 +59,10 @@ std::string FloorCheckFailure() {
   const struct {
     const char* name;
     float (*determinant)(const float*, int);
-  } floors[] = {{"floor", FloorDeterminant}, {"floor with 4-byte stores", FloorDeterminantNarrowStores}};
+  } floors[] = {{"floor", FloorDeterminant},
+                {"floor with 4-byte stores", FloorDeterminantNarrowStores},
+                {"floor with frame blocks", FloorDeterminantFrameBlocks},
+                {"floor with frame blocks and calls", FloorDeterminantFrameBlocksWithCalls}};
   for (const auto& floor : floors) {
     for (int n = 4; n <= 9; ++n) {
       for (std::uint32_t seed = 1; seed <= 4; ++seed) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-// Empty when both floor routines give the exact determinant of small-integer
+// Empty when the floor routines all give the exact determinant of small-integer
 // matrices of orders 4 to 9 and AsmDeterminant's bits on GO-run matrices of
 // orders 2 to 9; otherwise the first failure, in words.
 std::string FloorCheckFailure();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "nullHeap.h"
 #include "platform/win32.h"
 
 namespace {
@@ -104,14 +105,46 @@ inline void StoreLeafRow(float* target, __m128 row) {
   }
 }
 
+// Where each level's minor block comes from.
+enum class Blocks {
+  Heap,   // the platform heap: GetProcessHeap, HeapAlloc and HeapFree per level, as in the method
+  Frame,  // the level's own stack frame, no calls
+  // The stack frame, with the three calls per level made to functions that
+  // do nothing (bench/nullHeap.h).
+  FrameWithCalls,
+};
+
+template <Blocks kBlocks>
+inline HANDLE LevelHeap() {
+  if constexpr (kBlocks == Blocks::Heap) return GetProcessHeap();
+  if constexpr (kBlocks == Blocks::FrameWithCalls) return NullGetProcessHeap();
+  return nullptr;
+}
+
+// A level's minor block of order m. Frame blocks are sized exactly
+// (alloca, so a macro), to lie as densely as the heap's.
+#define TAKE_MINOR(kBlocks, heap, m)                                                                     \
+  static_cast<float*>(kBlocks == Blocks::Heap                                                            \
+                          ? HeapAlloc(heap, 0, static_cast<SIZE_T>(m) * static_cast<SIZE_T>(m) * 4)      \
+                      : kBlocks == Blocks::Frame                                                         \
+                          ? __builtin_alloca_with_align(static_cast<std::size_t>(m) * (m) * 4, 128)      \
+                          : NullHeapAlloc(__builtin_alloca_with_align(static_cast<std::size_t>(m) * (m) * 4, 128), \
+                                          0, static_cast<SIZE_T>(m) * static_cast<SIZE_T>(m) * 4))
+
+template <Blocks kBlocks>
+inline void ReturnMinor(HANDLE heap, float* minor) {
+  if constexpr (kBlocks == Blocks::Heap) HeapFree(heap, 0, minor);
+  if constexpr (kBlocks == Blocks::FrameWithCalls) NullHeapFree(heap, 0, minor);
+}
+
 // Order 5, where the leaves are: each order-4 minor goes into the level's
 // block row by row and is loaded back by the inlined order-4 form. The
 // compiler would otherwise hand the rows over in registers and skip the
 // loads; the memory barrier keeps the minor in memory, as in the method.
-template <LeafRows kRows>
+template <LeafRows kRows, Blocks kBlocks>
 float Order5(const float* a) {
-  HANDLE heap = GetProcessHeap();
-  float* minor = static_cast<float*>(HeapAlloc(heap, 0, 16 * 4));
+  HANDLE heap = LevelHeap<kBlocks>();
+  float* minor = TAKE_MINOR(kBlocks, heap, 4);
   RowZeroSum row0;
   for (int col = 0; col < 5; ++col) {
     const __m128 left = LeftLanes(col);
@@ -119,7 +152,7 @@ float Order5(const float* a) {
     asm volatile("" : : "r"(minor) : "memory");
     row0.Add(Order4(minor), a[col]);
   }
-  HeapFree(heap, 0, minor);
+  ReturnMinor<kBlocks>(heap, minor);
   return row0.sum;
 }
 
@@ -128,11 +161,11 @@ float Order5(const float* a) {
 // one before when m is no multiple of 4): stores stay inside the minor and
 // loads inside the source row, so the block needs no padding and nothing is
 // read past the matrix.
-template <LeafRows kRows>
+template <LeafRows kRows, Blocks kBlocks>
 float Expand(const float* a, int n) {
   const int m = n - 1;
-  HANDLE heap = GetProcessHeap();
-  float* minor = static_cast<float*>(HeapAlloc(heap, 0, static_cast<SIZE_T>(m) * static_cast<SIZE_T>(m) * 4));
+  HANDLE heap = LevelHeap<kBlocks>();
+  float* minor = TAKE_MINOR(kBlocks, heap, m);
   const int chunks = (m + 3) / 4;
   int position[(kFloorMaxOrder - 1 + 3) / 4];
   for (int c = 0; c < chunks; ++c) position[c] = 4 * c + 4 <= m ? 4 * c : m - 4;
@@ -145,25 +178,35 @@ float Expand(const float* a, int n) {
       float* target = minor + static_cast<std::ptrdiff_t>(row - 1) * m;
       for (int c = 0; c < chunks; ++c) _mm_storeu_ps(target + position[c], MinorChunk(source, position[c], left[c]));
     }
-    row0.Add(m == 5 ? Order5<kRows>(minor) : Expand<kRows>(minor, m), a[col]);
+    row0.Add(m == 5 ? Order5<kRows, kBlocks>(minor) : Expand<kRows, kBlocks>(minor, m), a[col]);
   }
-  HeapFree(heap, 0, minor);
+  ReturnMinor<kBlocks>(heap, minor);
   return row0.sum;
 }
 
-template <LeafRows kRows>
+template <LeafRows kRows, Blocks kBlocks>
 float Determinant(const float* matrix, int n) {
   switch (n) {
     case 4: return Order4(matrix);
     case 3: return Order3(matrix);
     case 2: return Order2(matrix);
-    case 5: return Order5<kRows>(matrix);
-    default: return Expand<kRows>(matrix, n);
+    case 5: return Order5<kRows, kBlocks>(matrix);
+    default: return Expand<kRows, kBlocks>(matrix, n);
   }
 }
 
 }  // namespace
 
-float FloorDeterminant(const float* matrix, int n) { return Determinant<LeafRows::Whole>(matrix, n); }
+float FloorDeterminant(const float* matrix, int n) { return Determinant<LeafRows::Whole, Blocks::Heap>(matrix, n); }
 
-float FloorDeterminantNarrowStores(const float* matrix, int n) { return Determinant<LeafRows::ByElement>(matrix, n); }
+float FloorDeterminantNarrowStores(const float* matrix, int n) {
+  return Determinant<LeafRows::ByElement, Blocks::Heap>(matrix, n);
+}
+
+float FloorDeterminantFrameBlocks(const float* matrix, int n) {
+  return Determinant<LeafRows::Whole, Blocks::Frame>(matrix, n);
+}
+
+float FloorDeterminantFrameBlocksWithCalls(const float* matrix, int n) {
+  return Determinant<LeafRows::Whole, Blocks::FrameWithCalls>(matrix, n);
+}

@@ -15,3 +15,14 @@ float FloorDeterminant(const float* matrix, int n);
 // form's 16-byte loads: against FloorDeterminant, the cost of loads that
 // cannot be forwarded from narrower stores. Same bits.
 float FloorDeterminantNarrowStores(const float* matrix, int n);
+
+// The same as FloorDeterminant, with each level's minor in its own stack
+// frame instead of a heap block: against FloorDeterminant, what the heap's
+// requests and frees cost inside an expansion of this shape. Same bits.
+float FloorDeterminantFrameBlocks(const float* matrix, int n);
+
+// The same with frame blocks, calling functions that do nothing in place of
+// GetProcessHeap, HeapAlloc and HeapFree: against FloorDeterminantFrameBlocks,
+// what the three calls per level cost; against FloorDeterminant, what the
+// heap's own work costs. Same bits.
+float FloorDeterminantFrameBlocksWithCalls(const float* matrix, int n);

@@ -24,6 +24,8 @@ float Asm(const float* matrix, int n) {
 }
 float Floor(const float* matrix, int n) { return FloorDeterminant(matrix, n); }
 float FloorNarrow(const float* matrix, int n) { return FloorDeterminantNarrowStores(matrix, n); }
+float FloorFrameBlocks(const float* matrix, int n) { return FloorDeterminantFrameBlocks(matrix, n); }
+float FloorFrameBlocksWithCalls(const float* matrix, int n) { return FloorDeterminantFrameBlocksWithCalls(matrix, n); }
 
 template <float (*Kernel)(const float*, int)>
 void TimeKernel(benchmark::State& state) {
@@ -52,5 +54,9 @@ void RegisterKernelCases(int maxOrder) {
     benchmark::RegisterBenchmark("Asm", TimeKernel<Asm>)->Arg(n);
     benchmark::RegisterBenchmark("Floor", TimeKernel<Floor>)->Arg(n);
     benchmark::RegisterBenchmark("FloorNarrow", TimeKernel<FloorNarrow>)->Arg(n);
+    if (n >= 5) {
+      benchmark::RegisterBenchmark("FloorFrameBlocks", TimeKernel<FloorFrameBlocks>)->Arg(n);
+      benchmark::RegisterBenchmark("FloorFrameBlocksWithCalls", TimeKernel<FloorFrameBlocksWithCalls>)->Arg(n);
+    }
   }
 }

@@ -20,8 +20,8 @@ constexpr SIZE_T kLevelBytes[kDepth] = {11 * 11 * 4, 10 * 10 * 4, 9 * 9 * 4, 8 *
 
 // As a kernel level: the heap handle, one block, its return.
 void HeapPair(benchmark::State& state) {
+  const HANDLE heap = GetProcessHeap();
   for (auto _ : state) {
-    HANDLE heap = GetProcessHeap();
     void* block = HeapAlloc(heap, 0, kMinorBytes);
     bench::Use(block);
     HeapFree(heap, 0, block);
@@ -68,6 +68,41 @@ void MallocNested8(benchmark::State& state) {
   state.counters[perCall::kNsPerPair] = perCall::NsPer(kDepth);
 }
 
+// The blocks of an order-n expansion in the kernels' order, without the
+// arithmetic: one block of (n-1)^2 floats per level above order 4, taken
+// before the level's n sublevels and returned after them.
+constexpr int kTreeOrder = 8;
+constexpr double kTreePairs = 401;  // 1 + 8*(1 + 7*(1 + 6*(1 + 5)))
+
+void HeapTreeLevel(int n) {
+  if (n <= 4) return;
+  HANDLE heap = GetProcessHeap();
+  void* block = HeapAlloc(heap, 0, static_cast<SIZE_T>((n - 1) * (n - 1) * 4));
+  bench::Use(block);
+  for (int col = 0; col < n; ++col) HeapTreeLevel(n - 1);
+  HeapFree(heap, 0, block);
+}
+
+void MallocTreeLevel(int n) {
+  if (n <= 4) return;
+  void* block = std::malloc(static_cast<std::size_t>((n - 1) * (n - 1) * 4));
+  bench::Use(block);
+  for (int col = 0; col < n; ++col) MallocTreeLevel(n - 1);
+  std::free(block);
+}
+
+void HeapTree8(benchmark::State& state) {
+  for (auto _ : state) HeapTreeLevel(kTreeOrder);
+  state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
+  state.counters[perCall::kNsPerPair] = perCall::NsPer(kTreePairs);
+}
+
+void MallocTree8(benchmark::State& state) {
+  for (auto _ : state) MallocTreeLevel(kTreeOrder);
+  state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
+  state.counters[perCall::kNsPerPair] = perCall::NsPer(kTreePairs);
+}
+
 void CounterReading(benchmark::State& state) {
   for (auto _ : state) {
     LARGE_INTEGER count;
@@ -89,6 +124,8 @@ void RegisterLayerCases() {
   benchmark::RegisterBenchmark("MallocPair", MallocPair);
   benchmark::RegisterBenchmark("HeapNested8", HeapNested8);
   benchmark::RegisterBenchmark("MallocNested8", MallocNested8);
+  benchmark::RegisterBenchmark("HeapTree8", HeapTree8);
+  benchmark::RegisterBenchmark("MallocTree8", MallocTree8);
   benchmark::RegisterBenchmark("QueryPerformanceCounter", CounterReading);
   benchmark::RegisterBenchmark("GuardEntryExit", GuardEntryExit);
 }
