@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "nullHeap.h"
 #include "perCall.h"
 #include "platform/win32.h"
 #include "runtime/fpuGuard.h"
@@ -41,6 +42,19 @@ void HeapNested8(benchmark::State& state) {
   }
   state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
   state.counters[perCall::kNsPerPair] = perCall::NsPer(kDepth);
+}
+
+// The same two calls to functions that do nothing: what a pair costs before
+// the heap does any work.
+void EmptyCallPair(benchmark::State& state) {
+  alignas(16) static unsigned char block[kMinorBytes];
+  for (auto _ : state) {
+    void* taken = NullHeapAlloc(block, 0, kMinorBytes);
+    bench::Use(taken);
+    NullHeapFree(nullptr, 0, taken);
+  }
+  state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
+  state.counters[perCall::kNsPerPair] = perCall::NsPer(1.0);
 }
 
 // The pointer escapes, so the compiler cannot drop the malloc/free pair as
@@ -121,6 +135,7 @@ void GuardEntryExit(benchmark::State& state) {
 
 void RegisterLayerCases() {
   benchmark::RegisterBenchmark("HeapPair", HeapPair);
+  benchmark::RegisterBenchmark("EmptyCallPair", EmptyCallPair);
   benchmark::RegisterBenchmark("MallocPair", MallocPair);
   benchmark::RegisterBenchmark("HeapNested8", HeapNested8);
   benchmark::RegisterBenchmark("MallocNested8", MallocNested8);
