@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QString>
 #include <memory>
@@ -138,6 +139,29 @@ void GoRunAppend(benchmark::State& state) {
   state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
 }
 
+// What the pane does with a run's lines once the handler has returned: in
+// the next turn of the event loop it lays out what it shows, scrolls to the
+// last line and paints.
+void GoRunPaneUpdate(benchmark::State& state) {
+  const auto form = ShownForm();
+  MemoLines pane(PaneOf(*form));
+  GoRunSteps run(static_cast<int>(state.range(0)));
+  run.Fill();
+  const std::vector<std::string> lines = run.Lines();
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Append(pane, lines);
+    state.ResumeTiming();
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    pane.Clear();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
+}
+
 void GoRunHandler(benchmark::State& state) {
   const auto form = ShownForm();
   form->findChild<TSpinEdit*>(QStringLiteral("spnMatOrder"))->setValue(static_cast<double>(state.range(0)));
@@ -158,4 +182,5 @@ void RegisterGoRunCases() {
   benchmark::RegisterBenchmark("GoRunFormat", GoRunFormat)->Arg(kGoOrder);
   benchmark::RegisterBenchmark("GoRunAppend", GoRunAppend)->Arg(kGoOrder);
   benchmark::RegisterBenchmark("GoRunHandler", GoRunHandler)->Arg(kGoOrder);
+  benchmark::RegisterBenchmark("GoRunPaneUpdate", GoRunPaneUpdate)->Arg(kGoOrder);
 }

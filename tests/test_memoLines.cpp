@@ -63,14 +63,20 @@ class TestMemoLines : public QObject {
     QVERIFY(!pane.document()->isUndoAvailable());
   }
 
-  // Added lines come into view, as output should.
+  // Added lines come into view, as output should, once the event loop runs:
+  // lines added in the same turn are taken in together.
   void addScrollsToTheEnd() {
     QPlainTextEdit pane;
     pane.resize(200, 100);
     pane.show();
     MemoLines lines(&pane);
-    for (int i = 0; i < 200; ++i) lines.Add(QString::number(i));
+    for (int i = 0; i < 100; ++i) lines.Add(QString::number(i));
+    QCoreApplication::processEvents();
     QVERIFY(pane.verticalScrollBar()->value() > 0);
+    QCOMPARE(pane.textCursor().block().text(), QStringLiteral("99"));
+    for (int i = 100; i < 200; ++i) lines.Add(QString::number(i));
+    QCoreApplication::processEvents();
+    QVERIFY(pane.verticalScrollBar()->value() > pane.verticalScrollBar()->maximum() / 2);
     QVERIFY(pane.viewport()->rect().contains(pane.cursorRect()));
     QCOMPARE(pane.textCursor().block().text(), QStringLiteral("199"));
   }
