@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "platform/heapTracking.h"
+#include "platform/target.h"
 #include "runtime/errors.h"
 
 namespace {
@@ -39,10 +40,11 @@ struct FpState {
   std::uint16_t x87Control;
 };
 
+// The x87 part only where the program computes on the x87.
 FpState SaveFpState() {
-  FpState state;
+  FpState state{};
   asm volatile("stmxcsr %0" : "=m"(state.mxcsr));
-  asm volatile("fnstcw %0" : "=m"(state.x87Control));
+  if constexpr (zelvik::kComputesOnX87) asm volatile("fnstcw %0" : "=m"(state.x87Control));
   return state;
 }
 
@@ -50,14 +52,14 @@ FpState SaveFpState() {
 // inside the guard is seen outside it.
 void RestoreFpState(const FpState& state) {
   std::uint32_t mxcsr = state.mxcsr & ~kMxcsrFlags;
-  asm volatile("fnclex\n\tfldcw %0" : : "m"(state.x87Control));
+  if constexpr (zelvik::kComputesOnX87) asm volatile("fnclex\n\tfldcw %0" : : "m"(state.x87Control));
   asm volatile("ldmxcsr %0" : : "m"(mxcsr));
 }
 
 void ArmTraps() {
   std::uint32_t mxcsr = kTrapMxcsr;
   std::uint16_t control = kTrapX87Control;
-  asm volatile("fnclex\n\tfldcw %0" : : "m"(control));
+  if constexpr (zelvik::kComputesOnX87) asm volatile("fnclex\n\tfldcw %0" : : "m"(control));
   asm volatile("ldmxcsr %0" : : "m"(mxcsr));
 }
 
@@ -146,7 +148,7 @@ void rtl::RunGuarded(void (*fn)(void*), void* context) {
     ArmTraps();
     try {
       fn(context);
-      asm volatile("fwait");
+      if constexpr (zelvik::kComputesOnX87) asm volatile("fwait");
     } catch (...) {
       leave();
       throw;

@@ -13,6 +13,7 @@
 #include "kernels.h"
 #include "matrices.h"
 #include "platform/heapTracking.h"
+#include "platform/target.h"
 #include "platform/win32.h"
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
@@ -87,6 +88,8 @@ class TestFpuGuard : public QObject {
   void otherTrapKinds() {
     QFETCH(int, kind);
     QFETCH(QString, message);
+    if (kind != 0 && !zelvik::kComputesOnX87)
+      QSKIP("the 64-bit program computes nothing on the x87: its guard arms the SSE traps only");
     volatile float zero = 0.0f;
     volatile long double big = LDBL_MAX;
     volatile long double infinity = INFINITY;
