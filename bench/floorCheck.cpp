@@ -62,7 +62,7 @@ std::string FloorCheckFailure() {
   } floors[] = {{"floor", FloorDeterminant},
                 {"floor with 4-byte stores", FloorDeterminantNarrowStores},
                 {"floor with frame blocks", FloorDeterminantFrameBlocks},
-                {"floor with frame blocks and calls", FloorDeterminantFrameBlocksWithCalls}};
+                {"floor with the bare heap", FloorDeterminantBareHeap}};
   for (const auto& floor : floors) {
     for (int n = 4; n <= 9; ++n) {
       for (std::uint32_t seed = 1; seed <= 4; ++seed) {

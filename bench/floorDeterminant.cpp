@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "nullHeap.h"
+#include "bareHeap.h"
 #include "platform/win32.h"
 
 namespace {
@@ -108,33 +108,30 @@ inline void StoreLeafRow(float* target, __m128 row) {
 // Where each level's minor block comes from.
 enum class Blocks {
   Heap,   // the platform heap: GetProcessHeap, HeapAlloc and HeapFree per level, as in the method
+  Bare,   // the same calls to the bare heap (bench/bareHeap.h)
   Frame,  // the level's own stack frame, no calls
-  // The stack frame, with the three calls per level made to functions that
-  // do nothing (bench/nullHeap.h).
-  FrameWithCalls,
 };
 
 template <Blocks kBlocks>
 inline HANDLE LevelHeap() {
   if constexpr (kBlocks == Blocks::Heap) return GetProcessHeap();
-  if constexpr (kBlocks == Blocks::FrameWithCalls) return NullGetProcessHeap();
+  if constexpr (kBlocks == Blocks::Bare) return BareGetProcessHeap();
   return nullptr;
 }
 
 // A level's minor block of order m. Frame blocks are sized exactly
-// (alloca, so a macro), to lie as densely as the heap's.
-#define TAKE_MINOR(kBlocks, heap, m)                                                                     \
-  static_cast<float*>(kBlocks == Blocks::Heap                                                            \
-                          ? HeapAlloc(heap, 0, static_cast<SIZE_T>(m) * static_cast<SIZE_T>(m) * 4)      \
-                      : kBlocks == Blocks::Frame                                                         \
-                          ? __builtin_alloca_with_align(static_cast<std::size_t>(m) * (m) * 4, 128)      \
-                          : NullHeapAlloc(__builtin_alloca_with_align(static_cast<std::size_t>(m) * (m) * 4, 128), \
-                                          0, static_cast<SIZE_T>(m) * static_cast<SIZE_T>(m) * 4))
+// (alloca, so a macro), to lie as densely as the heaps'.
+#define TAKE_MINOR(kBlocks, heap, m)                                                                 \
+  static_cast<float*>(kBlocks == Blocks::Heap   ? HeapAlloc(heap, 0, MinorBytes(m))                  \
+                      : kBlocks == Blocks::Bare ? BareHeapAlloc(heap, 0, MinorBytes(m))              \
+                                                : __builtin_alloca_with_align(MinorBytes(m), 128))
+
+inline SIZE_T MinorBytes(int m) { return static_cast<SIZE_T>(m) * static_cast<SIZE_T>(m) * 4; }
 
 template <Blocks kBlocks>
 inline void ReturnMinor(HANDLE heap, float* minor) {
   if constexpr (kBlocks == Blocks::Heap) HeapFree(heap, 0, minor);
-  if constexpr (kBlocks == Blocks::FrameWithCalls) NullHeapFree(heap, 0, minor);
+  if constexpr (kBlocks == Blocks::Bare) BareHeapFree(heap, 0, minor);
 }
 
 // Order 5, where the leaves are: each order-4 minor goes into the level's
@@ -207,6 +204,6 @@ float FloorDeterminantFrameBlocks(const float* matrix, int n) {
   return Determinant<LeafRows::Whole, Blocks::Frame>(matrix, n);
 }
 
-float FloorDeterminantFrameBlocksWithCalls(const float* matrix, int n) {
-  return Determinant<LeafRows::Whole, Blocks::FrameWithCalls>(matrix, n);
+float FloorDeterminantBareHeap(const float* matrix, int n) {
+  return Determinant<LeafRows::Whole, Blocks::Bare>(matrix, n);
 }

@@ -21,8 +21,7 @@ float FloorDeterminantNarrowStores(const float* matrix, int n);
 // requests and frees cost inside an expansion of this shape. Same bits.
 float FloorDeterminantFrameBlocks(const float* matrix, int n);
 
-// The same with frame blocks, calling functions that do nothing in place of
-// GetProcessHeap, HeapAlloc and HeapFree: against FloorDeterminantFrameBlocks,
-// what the three calls per level cost; against FloorDeterminant, what the
-// heap's own work costs. Same bits.
-float FloorDeterminantFrameBlocksWithCalls(const float* matrix, int n);
+// The same with its blocks from the bare heap (bench/bareHeap.h), through
+// the same three calls per level: against FloorDeterminant, what the
+// platform heap's own work costs. Same bits.
+float FloorDeterminantBareHeap(const float* matrix, int n);

@@ -25,7 +25,7 @@ float Asm(const float* matrix, int n) {
 float Floor(const float* matrix, int n) { return FloorDeterminant(matrix, n); }
 float FloorNarrow(const float* matrix, int n) { return FloorDeterminantNarrowStores(matrix, n); }
 float FloorFrameBlocks(const float* matrix, int n) { return FloorDeterminantFrameBlocks(matrix, n); }
-float FloorFrameBlocksWithCalls(const float* matrix, int n) { return FloorDeterminantFrameBlocksWithCalls(matrix, n); }
+float FloorBareHeap(const float* matrix, int n) { return FloorDeterminantBareHeap(matrix, n); }
 
 template <float (*Kernel)(const float*, int)>
 void TimeKernel(benchmark::State& state) {
@@ -56,7 +56,7 @@ void RegisterKernelCases(int maxOrder) {
     benchmark::RegisterBenchmark("FloorNarrow", TimeKernel<FloorNarrow>)->Arg(n);
     if (n >= 5) {
       benchmark::RegisterBenchmark("FloorFrameBlocks", TimeKernel<FloorFrameBlocks>)->Arg(n);
-      benchmark::RegisterBenchmark("FloorFrameBlocksWithCalls", TimeKernel<FloorFrameBlocksWithCalls>)->Arg(n);
+      benchmark::RegisterBenchmark("FloorBareHeap", TimeKernel<FloorBareHeap>)->Arg(n);
     }
   }
 }

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "nullHeap.h"
+#include "bareHeap.h"
 #include "perCall.h"
 #include "platform/win32.h"
 #include "runtime/fpuGuard.h"
@@ -44,14 +44,14 @@ void HeapNested8(benchmark::State& state) {
   state.counters[perCall::kNsPerPair] = perCall::NsPer(kDepth);
 }
 
-// The same two calls to functions that do nothing: what a pair costs before
-// the heap does any work.
-void EmptyCallPair(benchmark::State& state) {
-  alignas(16) static unsigned char block[kMinorBytes];
+// The same pair from the bare heap: two calls, and a pointer moved up and
+// back.
+void BarePair(benchmark::State& state) {
+  const HANDLE heap = BareGetProcessHeap();
   for (auto _ : state) {
-    void* taken = NullHeapAlloc(block, 0, kMinorBytes);
-    bench::Use(taken);
-    NullHeapFree(nullptr, 0, taken);
+    void* block = BareHeapAlloc(heap, 0, kMinorBytes);
+    bench::Use(block);
+    BareHeapFree(heap, 0, block);
   }
   state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
   state.counters[perCall::kNsPerPair] = perCall::NsPer(1.0);
@@ -135,7 +135,7 @@ void GuardEntryExit(benchmark::State& state) {
 
 void RegisterLayerCases() {
   benchmark::RegisterBenchmark("HeapPair", HeapPair);
-  benchmark::RegisterBenchmark("EmptyCallPair", EmptyCallPair);
+  benchmark::RegisterBenchmark("BarePair", BarePair);
   benchmark::RegisterBenchmark("MallocPair", MallocPair);
   benchmark::RegisterBenchmark("HeapNested8", HeapNested8);
   benchmark::RegisterBenchmark("MallocNested8", MallocNested8);

@@ -2,10 +2,13 @@
 """What the layers under and around the kernels cost, from zelvik-bench's
 JSON (one file per program), as markdown on standard output:
 
-- the platform heap's block pair against glibc's malloc/free pair;
-- at orders 8 and up, the heap pairs of one call (a(n) = 1 + n*a(n-1)
-  blocks, a(4) = 0), two counter readings and one trap-guard entry and exit,
-  as a share of each kernel's time per call;
+- the platform heap's block pairs against glibc's malloc/free pairs, and
+  against a bare heap's pair (bench/bareHeap.h);
+- at orders 8 and up, what the heap costs inside an expansion (the floor with
+  heap blocks against the bare heap's and against frame blocks, a(n) =
+  1 + n*a(n-1) blocks per call,
+  a(4) = 0), two counter readings and one trap-guard entry and exit, as a
+  share of each kernel's time per call;
 - a GO run's own work at order 10 (fill, printing, appending) as a share of
   the two kernels' time at order 10.
 
@@ -28,47 +31,80 @@ def allocations(n):
 
 def report(run):
     out = [f"### {run.program}", ""]
-    heap_pair = run.counter("HeapPair", "ns_per_pair")
-    heap_nested = run.counter("HeapNested8", "ns_per_pair")
-    malloc_pair = run.counter("MallocPair", "ns_per_pair")
-    malloc_nested = run.counter("MallocNested8", "ns_per_pair")
-    counter = run.counter("QueryPerformanceCounter", "ns_per_call")
-    guard = run.counter("GuardEntryExit", "ns_per_call")
-    if None in (heap_pair, heap_nested, malloc_pair, malloc_nested, counter, guard):
+    c = {name: run.counter(name, counter) for name, counter in (
+        ("HeapPair", "ns_per_pair"), ("BarePair", "ns_per_pair"), ("MallocPair", "ns_per_pair"),
+        ("HeapNested8", "ns_per_pair"), ("MallocNested8", "ns_per_pair"),
+        ("HeapTree8", "ns_per_pair"), ("MallocTree8", "ns_per_pair"),
+        ("QueryPerformanceCounter", "ns_per_call"), ("GuardEntryExit", "ns_per_call"))}
+    if None in c.values():
         return out + ["(the run lacks the layer cases)", ""]
-    # The kernels' pattern is nested: charge the dearer of the two figures.
-    heap = max(heap_pair, heap_nested)
+    heap, bare, malloc = c["HeapPair"], c["BarePair"], c["MallocPair"]
+    counter, guard = c["QueryPerformanceCounter"], c["GuardEntryExit"]
     out += [
-        "| layer | ns |",
-        "|---|---:|",
-        f"| platform heap, one pair (HeapAlloc/HeapFree, 484 bytes) | {heap_pair:.2f} |",
-        f"| platform heap, per pair, 8 nested LIFO | {heap_nested:.2f} |",
-        f"| glibc malloc/free, one pair | {malloc_pair:.2f} |",
-        f"| glibc malloc/free, per pair, 8 nested LIFO | {malloc_nested:.2f} |",
-        f"| heap pair / malloc pair (one pair; nested) | {heap_pair / malloc_pair:.2f}; {heap_nested / malloc_nested:.2f} |",
-        f"| QueryPerformanceCounter, one reading | {counter:.2f} |",
-        f"| trap guard, entry and exit | {guard:.2f} |",
+        "Alone, in a loop (ns per block pair):",
         "",
-        f"Per timed call: a(n) heap pairs at {heap:.2f} ns, 2 counter readings, 1 guard entry and exit.",
+        "| pattern | platform heap | glibc malloc/free | heap / malloc |",
+        "|---|---:|---:|---:|",
+        f"| one pair (484 bytes) | {heap:.2f} | {malloc:.2f} | {heap / malloc:.2f} |",
+        f"| 8 nested pairs | {c['HeapNested8']:.2f} | {c['MallocNested8']:.2f} "
+        f"| {c['HeapNested8'] / c['MallocNested8']:.2f} |",
+        f"| an order-8 expansion's 401 pairs, with its recursion | {c['HeapTree8']:.2f} | {c['MallocTree8']:.2f} "
+        f"| {c['HeapTree8'] / c['MallocTree8']:.2f} |",
         "",
-        "| n | a(n) | layers per call | Korvane per call | share | ASM per call | share |",
-        "|---:|---:|---:|---:|---:|---:|---:|",
+        f"The same pair from a bare heap (two calls, a pointer moved up and back): {bare:.2f} ns. Beyond it, "
+        f"the platform heap's pair costs {heap - bare:.2f} ns and malloc's {malloc - bare:.2f} ns "
+        f"({(heap - bare) / (malloc - bare):.2f}). "
+        f"One counter reading: {counter:.2f} ns; one trap-guard entry and exit: {guard:.2f} ns.",
+        "",
     ]
+
+    floor = run.per_order("Floor", "ns_per_call")
+    bare_floor = run.per_order("FloorBareHeap", "ns_per_call")
+    frame = run.per_order("FloorFrameBlocks", "ns_per_call")
     compiled = run.per_order("Compiled", "ns_per_call")
     asm = run.per_order("Asm", "ns_per_call")
-    worst = 0.0
-    for n in sorted(set(compiled) & set(asm)):
-        if n < 8:
-            continue
-        layers = heap * allocations(n) + 2 * counter + guard
-        shares = [100 * layers / compiled[n], 100 * layers / asm[n]]
+    orders = [n for n in sorted(set(floor) & set(bare_floor) & set(frame) & set(compiled) & set(asm)) if n >= 8]
+    if not orders:
+        return out + ["(the run lacks the determinant cases at orders 8 and up)", ""]
+    out += [
+        "Inside an expansion: the floor with the platform heap's blocks against the same code with the bare "
+        "heap's (the platform heap's own work), and against blocks in its stack frames with no calls (the "
+        "three calls per level as well):",
+        "",
+        "| n | a(n) | floor | bare heap | frame blocks | heap's own work per pair | with the calls per pair |",
+        "|---:|---:|---:|---:|---:|---:|---:|",
+    ]
+    for n in orders:
+        a = allocations(n)
+        out.append(f"| {n} | {a} | {format_ns(floor[n])} | {format_ns(bare_floor[n])} | {format_ns(frame[n])} "
+                   f"| {(floor[n] - bare_floor[n]) / a:.2f} ns | {(floor[n] - frame[n]) / a:.2f} ns |")
+    out += [
+        "",
+        "Per timed call: the heap's work in the expansion as the floor measured it, two counter readings and "
+        "one trap-guard entry and exit, against each kernel's time; then the same with the three calls per "
+        "level, which the kernels' method makes:",
+        "",
+        "| n | layers | Korvane | share | ASM | share | with the calls | Korvane share | ASM share |",
+        "|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
+    ]
+    worst = worst_with_calls = 0.0
+    for n in orders:
+        fixed = 2 * counter + guard
+        own = (floor[n] - bare_floor[n]) + fixed
+        total = (floor[n] - frame[n]) + fixed
+        shares = [100 * own / compiled[n], 100 * own / asm[n]]
+        shares_with_calls = [100 * total / compiled[n], 100 * total / asm[n]]
         worst = max([worst] + shares)
-        out.append(f"| {n} | {allocations(n)} | {format_ns(layers)} | {format_ns(compiled[n])} | {shares[0]:.2f} % "
-                   f"| {format_ns(asm[n])} | {shares[1]:.2f} % |")
-    out += ["", f"Largest share at n >= 8: {worst:.2f} % (target at most {TARGET_PERCENT:g} %).", ""]
+        worst_with_calls = max([worst_with_calls] + shares_with_calls)
+        out.append(f"| {n} | {format_ns(own)} | {format_ns(compiled[n])} | {shares[0]:.2f} % "
+                   f"| {format_ns(asm[n])} | {shares[1]:.2f} % | {format_ns(total)} "
+                   f"| {shares_with_calls[0]:.2f} % | {shares_with_calls[1]:.2f} % |")
+    out += ["", f"Largest share at n >= 8: {worst:.2f} % (target at most {TARGET_PERCENT:g} %); "
+                f"with the calls: {worst_with_calls:.2f} %.", ""]
 
     work = run.counter("GoRunWork/10", "ns_per_call")
     handler = run.counter("GoRunHandler/10", "ns_per_call")
+    pane = run.counter("GoRunPaneUpdate/10", "ns_per_call")
     if work is not None and 10 in compiled and 10 in asm:
         kernels = compiled[10] + asm[10]
         out.append(f"GO run at order 10: own work {format_ns(work)} (the window's handler without its reports: "
@@ -79,6 +115,10 @@ def report(run):
                  for label, case in (("fill", "Fill"), ("formatting the lines", "Format"), ("appending them", "Append"))]
         if all(ns is not None for _, ns in steps):
             out.append("Its steps alone: " + ", ".join(f"{label} {format_ns(ns)}" for label, ns in steps) + ".")
+            out.append("")
+        if pane is not None:
+            out.append(f"After the handler returns, the pane takes the lines in (lays out what it shows, scrolls, "
+                       f"paints) in the next turn of the event loop: {format_ns(pane)}.")
             out.append("")
     return out
 

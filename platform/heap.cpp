@@ -81,20 +81,21 @@ struct Stack {
   unsigned char* top = arena.space;  // where the next block starts
   unsigned char* const end = arena.space + kArenaBytes;
 
+  std::uint32_t freeBlocks = 0;  // blocks on the stack freed out of order
+
   unsigned char* TopBlock() const { return HeaderOf(top)->below; }
   bool TopBlockIsFree() const { return HeaderOf(TopBlock())->state == kFree; }
-  // Whether the block under `block`, which is on the stack, is free.
-  static bool BelowIsFree(unsigned char* block) { return HeaderOf(HeaderOf(block)->below)->state == kFree; }
   // Bytes the top block can hold.
   std::size_t TopBlockCapacity() const { return static_cast<std::size_t>(top - TopBlock()) - sizeof(StackHeader); }
-  // Takes the top block, which is free, off the stack.
+  // Takes the top block off the stack.
   void Pop() {
     unsigned char* block = TopBlock();
-    POISON(HeaderOf(top), sizeof(StackHeader));
+    if (HeaderOf(block)->state == kFree) --freeBlocks;
+    POISON(block, top - block);  // its data and the slot above it
     top = block;
   }
   void PopFreeBlocks() {
-    while (TopBlock() != arena.BottomBlock() && TopBlockIsFree()) Pop();
+    while (freeBlocks != 0 && TopBlockIsFree()) Pop();
   }
 };
 
@@ -107,12 +108,15 @@ struct alignas(kAlignment) ListHeader {
 };
 static_assert(sizeof(ListHeader) % kAlignment == 0);
 
+// Requests of fewer bytes may take the fast path: all that fit the arena,
+// none while requests are diverted to the slow path (a failure asked for, or
+// requests being counted).
+constexpr std::size_t kFastBytesBelow = kArenaBytes + 1;
+
 struct HeapState {
   Stack stack;
   std::uint64_t epoch = 0;  // of the requests since the latest mark
-  // Nonzero sends every request to the slow path: a failure asked for, or
-  // requests being counted.
-  std::uint32_t divert = 0;
+  std::size_t fastBytesBelow = kFastBytesBelow;  // or 0
   ListHeader* newest = nullptr;
   std::uint64_t liveOffStack = 0;
   platform::HeapFailureHandler onFailure = nullptr;
@@ -126,12 +130,13 @@ struct HeapState {
 // 32-bit x86 spares them the position-independent code's base register.
 HeapState heap;
 
-void UpdateDivert() { heap.divert = (heap.requestsUntilFailure != 0) + heap.counters; }
+void UpdateDivert() {
+  heap.fastBytesBelow = heap.requestsUntilFailure != 0 || heap.counters != 0 ? 0 : kFastBytesBelow;
+}
 
-// A new block on top of the stack, if it fits.
+// A new block of at most kArenaBytes on top of the stack, if it fits.
 inline void* Push(HeapState& state, SIZE_T bytes) {
   Stack& stack = state.stack;
-  if (bytes > kArenaBytes) return nullptr;
   unsigned char* block = stack.top;
   const std::uintptr_t next = reinterpret_cast<std::uintptr_t>(block) + RoundUp(bytes) + sizeof(StackHeader);
   if (next > reinterpret_cast<std::uintptr_t>(stack.end)) return nullptr;
@@ -150,17 +155,18 @@ void Unlink(ListHeader* block) {
   if (block->older) block->older->newer = block->newer;
 }
 
-// The slow paths share the entry points' convention: an ms_abi entry that
-// called a System V function would have to save xmm6-xmm15 on every call,
-// fast path included; this way only the slow path, which calls malloc, does.
+// The slow paths share the entry points' convention and arguments, so that
+// the fast paths pass them on untouched: an ms_abi entry that called a
+// System V function would have to save xmm6-xmm15 on every call, fast path
+// included; this way only the slow path, which calls malloc, does.
 
 // A request the fast path did not serve: diverted, or it does not fit the
 // arena.
-[[gnu::noinline]] PLATFORM_REALIGN void* WINAPI AllocateSlow(SIZE_T bytes) {
+[[gnu::noinline]] PLATFORM_REALIGN void* WINAPI AllocateSlow(HANDLE, DWORD, SIZE_T bytes) {
   if (heap.counters != 0) ++heap.requestsCounted;
   const bool fail = heap.requestsUntilFailure != 0 && --heap.requestsUntilFailure == 0;
   if (fail) UpdateDivert();
-  if (!fail) {
+  if (!fail && bytes <= kArenaBytes) {
     if (void* block = Push(heap, bytes)) return block;
   }
   void* raw = !fail && bytes <= SIZE_MAX - sizeof(ListHeader) ? std::malloc(sizeof(ListHeader) + bytes) : nullptr;
@@ -182,10 +188,10 @@ void FreeOffStack(void* memory) {
   --heap.liveOffStack;
 }
 
-// A free in any other order than the kernels', or of the top block with a
-// free block under it: the block is found from the top down and marked free,
-// and the free blocks on top are taken off the stack.
-[[gnu::noinline]] PLATFORM_REALIGN BOOL WINAPI FreeSlow(void* memory) {
+// A free in any other order than the kernels', or any free while a block
+// freed out of order is on the stack: the block is found from the top down
+// and marked free, and the free blocks on top are taken off the stack.
+[[gnu::noinline]] PLATFORM_REALIGN BOOL WINAPI FreeSlow(HANDLE, DWORD, LPVOID memory) {
   if (!memory) return 0;
   if (!InArena(memory)) {
     FreeOffStack(memory);
@@ -197,6 +203,7 @@ void FreeOffStack(void* memory) {
       if (HeaderOf(block)->state == kFree) return 0;  // freed before
       POISON(block, above - block - sizeof(StackHeader));
       HeaderOf(block)->state = kFree;
+      ++heap.stack.freeBlocks;
       heap.stack.PopFreeBlocks();
       return 1;
     }
@@ -211,26 +218,26 @@ extern "C" {
 
 HANDLE WINAPI GetProcessHeap(void) { return &heap; }
 
-LPVOID WINAPI HeapAlloc(HANDLE handle, DWORD, SIZE_T bytes) {
+LPVOID WINAPI HeapAlloc(HANDLE handle, DWORD flags, SIZE_T bytes) {
   HeapState& state = *static_cast<HeapState*>(handle);
-  if (state.divert == 0) {
+  if (bytes < state.fastBytesBelow) {
     if (void* block = Push(state, bytes)) return block;
   }
-  return AllocateSlow(bytes);
+  return AllocateSlow(handle, flags, bytes);
 }
 
-BOOL WINAPI HeapFree(HANDLE handle, DWORD, LPVOID memory) {
+BOOL WINAPI HeapFree(HANDLE handle, DWORD flags, LPVOID memory) {
   Stack& stack = static_cast<HeapState*>(handle)->stack;
-  // The top block, with a live block under it (the permanent bottom block
-  // when it is the only one): the top moves down to it. The top block is
-  // never the bottom block given out, and never null.
+  // The top block, with no free block on the stack: the top moves down to
+  // it. (The top block is never null, and never the bottom block, which is
+  // not given out.)
   unsigned char* top = stack.TopBlock();
-  if (memory == top && !Stack::BelowIsFree(top)) {
+  if (memory == top && stack.freeBlocks == 0) {
     POISON(top, stack.top - top);  // its data and the slot above it
     stack.top = top;
     return 1;
   }
-  return FreeSlow(memory);
+  return FreeSlow(handle, flags, memory);
 }
 
 }  // extern "C"
@@ -249,11 +256,8 @@ HeapMark HeapCurrentMark() { return ++heap.epoch; }
 void HeapReleaseSince(HeapMark mark) {
   Stack& stack = heap.stack;
   while (stack.TopBlock() != arena.BottomBlock()) {
-    StackHeader* header = HeaderOf(stack.TopBlock());
-    if (header->state != kFree) {
-      if (header->state < mark) break;
-      POISON(stack.TopBlock(), stack.TopBlockCapacity());
-    }
+    const std::uint64_t state = HeaderOf(stack.TopBlock())->state;
+    if (state != kFree && state < mark) break;
     stack.Pop();
   }
   while (heap.newest && heap.newest->epoch >= mark) FreeOffStack(heap.newest + 1);
