@@ -24,8 +24,6 @@ float Asm(const float* matrix, int n) {
 }
 float Floor(const float* matrix, int n) { return FloorDeterminant(matrix, n); }
 float FloorNarrow(const float* matrix, int n) { return FloorDeterminantNarrowStores(matrix, n); }
-float FloorFrameBlocks(const float* matrix, int n) { return FloorDeterminantFrameBlocks(matrix, n); }
-float FloorBareHeap(const float* matrix, int n) { return FloorDeterminantBareHeap(matrix, n); }
 
 template <float (*Kernel)(const float*, int)>
 void TimeKernel(benchmark::State& state) {
@@ -54,9 +52,5 @@ void RegisterKernelCases(int maxOrder) {
     benchmark::RegisterBenchmark("Asm", TimeKernel<Asm>)->Arg(n);
     benchmark::RegisterBenchmark("Floor", TimeKernel<Floor>)->Arg(n);
     benchmark::RegisterBenchmark("FloorNarrow", TimeKernel<FloorNarrow>)->Arg(n);
-    if (n >= 5) {
-      benchmark::RegisterBenchmark("FloorFrameBlocks", TimeKernel<FloorFrameBlocks>)->Arg(n);
-      benchmark::RegisterBenchmark("FloorBareHeap", TimeKernel<FloorBareHeap>)->Arg(n);
-    }
   }
 }

@@ -2,9 +2,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 #include "bareHeap.h"
+#include "floorDeterminant.h"
+#include "matrices.h"
 #include "perCall.h"
 #include "platform/win32.h"
 #include "runtime/fpuGuard.h"
@@ -131,6 +137,46 @@ void GuardEntryExit(benchmark::State& state) {
   state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
 }
 
+// Nanoseconds of one call of `floor` on `matrix`.
+double TimedCall(float (*floor)(const float*, int), const std::vector<float>& matrix, int n) {
+  const auto start = std::chrono::steady_clock::now();
+  bench::Use(floor(matrix.data(), n));
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+void HeapInExpansion(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<float> matrix = benchMatrices::GoRun(n, 20240601);
+  double blocks = 0;  // a(n) = 1 + n*a(n-1), a(4) = 0
+  for (int k = 5; k <= n; ++k) blocks = 1 + k * blocks;
+  std::vector<double> heapOwn, calls;
+  int turn = 0;
+  for (auto _ : state) {
+    // The three in a rotating order, so that none always runs first.
+    double heap = 0, bare = 0, frame = 0;
+    for (int i = 0; i < 3; ++i) {
+      switch ((turn + i) % 3) {
+        case 0: heap = TimedCall(FloorDeterminant, matrix, n); break;
+        case 1: bare = TimedCall(FloorDeterminantBareHeap, matrix, n); break;
+        default: frame = TimedCall(FloorDeterminantFrameBlocks, matrix, n); break;
+      }
+    }
+    ++turn;
+    heapOwn.push_back((heap - bare) / blocks);
+    calls.push_back((bare - frame) / blocks);
+  }
+  state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
+  state.counters["heap_ns_per_pair"] = Median(heapOwn);
+  state.counters["calls_ns_per_pair"] = Median(calls);
+}
+
 }  // namespace
 
 void RegisterLayerCases() {
@@ -142,5 +188,6 @@ void RegisterLayerCases() {
   benchmark::RegisterBenchmark("HeapTree8", HeapTree8);
   benchmark::RegisterBenchmark("MallocTree8", MallocTree8);
   benchmark::RegisterBenchmark("QueryPerformanceCounter", CounterReading);
+  for (int n : {8, 10}) benchmark::RegisterBenchmark("HeapInExpansion", HeapInExpansion)->Arg(n);
   benchmark::RegisterBenchmark("GuardEntryExit", GuardEntryExit);
 }

@@ -5,8 +5,8 @@ JSON (one file per program), as markdown on standard output:
 - the platform heap's block pairs against glibc's malloc/free pairs, and
   against a bare heap's pair (bench/bareHeap.h);
 - at orders 8 and up, what the heap costs inside an expansion (the floor with
-  heap blocks against the bare heap's and against frame blocks, a(n) =
-  1 + n*a(n-1) blocks per call,
+  heap blocks against the bare heap's and against frame blocks, taken in
+  turn: HeapInExpansion/n; a(n) = 1 + n*a(n-1) blocks per call,
   a(4) = 0), two counter readings and one trap-guard entry and exit, as a
   share of each kernel's time per call;
 - a GO run's own work at order 10 (fill, printing, appending) as a share of
@@ -58,40 +58,48 @@ def report(run):
         "",
     ]
 
-    floor = run.per_order("Floor", "ns_per_call")
-    bare_floor = run.per_order("FloorBareHeap", "ns_per_call")
-    frame = run.per_order("FloorFrameBlocks", "ns_per_call")
+    inside = {}
+    for n in (8, 10):
+        own = run.counter(f"HeapInExpansion/{n}", "heap_ns_per_pair")
+        calls_per_pair = run.counter(f"HeapInExpansion/{n}", "calls_ns_per_pair")
+        if own is not None and calls_per_pair is not None:
+            inside[n] = (own, calls_per_pair)
     compiled = run.per_order("Compiled", "ns_per_call")
     asm = run.per_order("Asm", "ns_per_call")
-    orders = [n for n in sorted(set(floor) & set(bare_floor) & set(frame) & set(compiled) & set(asm)) if n >= 8]
-    if not orders:
-        return out + ["(the run lacks the determinant cases at orders 8 and up)", ""]
+    orders = [n for n in sorted(set(compiled) & set(asm)) if n >= 8]
+    if not inside or not orders:
+        return out + ["(the run lacks the cases of the heap inside an expansion or of the kernels at orders 8 and up)", ""]
     out += [
-        "Inside an expansion: the floor with the platform heap's blocks against the same code with the bare "
-        "heap's (the platform heap's own work), and against blocks in its stack frames with no calls (the "
-        "three calls per level as well):",
+        "Inside an expansion (the floor with the platform heap's blocks, with the bare heap's through the same "
+        "three calls per level, and with blocks in its stack frames without calls, in turn; medians of the "
+        "differences, ns per block pair):",
         "",
-        "| n | a(n) | floor | bare heap | frame blocks | heap's own work per pair | with the calls per pair |",
-        "|---:|---:|---:|---:|---:|---:|---:|",
+        "| n | a(n) | the platform heap's own work | the three calls per level and a pointer moved |",
+        "|---:|---:|---:|---:|",
     ]
-    for n in orders:
-        a = allocations(n)
-        out.append(f"| {n} | {a} | {format_ns(floor[n])} | {format_ns(bare_floor[n])} | {format_ns(frame[n])} "
-                   f"| {(floor[n] - bare_floor[n]) / a:.2f} ns | {(floor[n] - frame[n]) / a:.2f} ns |")
+    for n, (own, calls_per_pair) in sorted(inside.items()):
+        out.append(f"| {n} | {allocations(n)} | {own:.2f} | {calls_per_pair:.2f} |")
+
+    def measured(n):
+        """The figures of the largest measured order up to n (the smallest above it if none)."""
+        below = [m for m in inside if m <= n]
+        return inside[max(below)] if below else inside[min(inside)]
+
     out += [
         "",
-        "Per timed call: the heap's work in the expansion as the floor measured it, two counter readings and "
-        "one trap-guard entry and exit, against each kernel's time; then the same with the three calls per "
-        "level, which the kernels' method makes:",
+        "Per timed call: a(n) pairs of the heap's own work (as measured at order 8 for n = 8 and 9, at order 10 "
+        "above), two counter readings and one trap-guard entry and exit, against each kernel's time; then "
+        "the same with the three calls per level, which the kernels' method makes:",
         "",
         "| n | layers | Korvane | share | ASM | share | with the calls | Korvane share | ASM share |",
         "|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
     ]
     worst = worst_with_calls = 0.0
+    fixed = 2 * counter + guard
     for n in orders:
-        fixed = 2 * counter + guard
-        own = (floor[n] - bare_floor[n]) + fixed
-        total = (floor[n] - frame[n]) + fixed
+        own_per_pair, calls_per_pair = measured(n)
+        own = allocations(n) * max(own_per_pair, 0.0) + fixed
+        total = allocations(n) * max(own_per_pair + calls_per_pair, 0.0) + fixed
         shares = [100 * own / compiled[n], 100 * own / asm[n]]
         shares_with_calls = [100 * total / compiled[n], 100 * total / asm[n]]
         worst = max([worst] + shares)
@@ -99,8 +107,9 @@ def report(run):
         out.append(f"| {n} | {format_ns(own)} | {format_ns(compiled[n])} | {shares[0]:.2f} % "
                    f"| {format_ns(asm[n])} | {shares[1]:.2f} % | {format_ns(total)} "
                    f"| {shares_with_calls[0]:.2f} % | {shares_with_calls[1]:.2f} % |")
-    out += ["", f"Largest share at n >= 8: {worst:.2f} % (target at most {TARGET_PERCENT:g} %); "
-                f"with the calls: {worst_with_calls:.2f} %.", ""]
+    out += ["", "(A heap figure below zero, within the measurement's spread, counts as zero.)", "",
+            f"Largest share at n >= 8: {worst:.2f} % (target at most {TARGET_PERCENT:g} %); "
+            f"with the calls: {worst_with_calls:.2f} %.", ""]
 
     work = run.counter("GoRunWork/10", "ns_per_call")
     handler = run.counter("GoRunHandler/10", "ns_per_call")

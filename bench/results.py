@@ -13,7 +13,7 @@ ROUTINE_LABELS = {
     "Floor": "floor (16-byte minors, SSE leaf inlined)",
     "FloorNarrow": "floor, order-4 minors by 4-byte stores",
 }
-KERNEL_CASE = re.compile(r"^(Compiled|Asm|Floor|FloorNarrow|FloorFrameBlocks|FloorBareHeap)/(\d+)$")
+KERNEL_CASE = re.compile(r"^(Compiled|Asm|Floor|FloorNarrow)/(\d+)$")
 
 
 class Results:

@@ -59,8 +59,9 @@ class BenchSmoke : public QObject {
   void initTestCase() {
     QVERIFY(dir_.isValid());
     const QString out = dir_.filePath("bench.json");
-    const Finished run = Run({"--benchmark_filter=^(Compiled|Asm|Floor|FloorNarrow)/(3|6)$|^(Heap|Malloc)(Pair|Nested8)$|"
-         "^QueryPerformanceCounter$|^GuardEntryExit$|^GoRun(Work|Fill|Format|Append|Handler)/10$",
+    const Finished run = Run({"--benchmark_filter=^(Compiled|Asm|Floor|FloorNarrow)/(3|6)$|^HeapInExpansion/8$|"
+         "^(Heap|Malloc)(Pair|Nested8|Tree8)$|^BarePair$|^QueryPerformanceCounter$|^GuardEntryExit$|"
+         "^GoRun(Work|Fill|Format|Append|Handler|PaneUpdate)/10$",
                               "--benchmark_min_time=0.001", "--benchmark_out_format=json",
                               "--benchmark_out=" + out});
     QVERIFY2(run.exitCode == 0, run.errors.constData());
@@ -97,13 +98,15 @@ class BenchSmoke : public QObject {
       QTest::addRow("%s/3", kernel) << QString("%1/3").arg(kernel) << 0.0 << 0.0;
       QTest::addRow("%s/6", kernel) << QString("%1/6").arg(kernel) << 30.0 << 0.0;
     }
-    QTest::newRow("HeapPair") << "HeapPair" << 0.0 << 1.0;
-    QTest::newRow("HeapNested8") << "HeapNested8" << 0.0 << 8.0;
-    QTest::newRow("MallocPair") << "MallocPair" << 0.0 << 1.0;
-    QTest::newRow("MallocNested8") << "MallocNested8" << 0.0 << 8.0;
+    for (const char* heap : {"Heap", "Malloc"}) {
+      QTest::addRow("%sPair", heap) << QString("%1Pair").arg(heap) << 0.0 << 1.0;
+      QTest::addRow("%sNested8", heap) << QString("%1Nested8").arg(heap) << 0.0 << 8.0;
+      QTest::addRow("%sTree8", heap) << QString("%1Tree8").arg(heap) << 0.0 << 401.0;
+    }
+    QTest::newRow("BarePair") << "BarePair" << 0.0 << 1.0;
     QTest::newRow("QueryPerformanceCounter") << "QueryPerformanceCounter" << 0.0 << 0.0;
     QTest::newRow("GuardEntryExit") << "GuardEntryExit" << 0.0 << 0.0;
-    for (const char* step : {"Work", "Fill", "Format", "Append", "Handler"})
+    for (const char* step : {"Work", "Fill", "Format", "Append", "Handler", "PaneUpdate"})
       QTest::addRow("GoRun%s/10", step) << QString("GoRun%1/10").arg(step) << 0.0 << 0.0;
   }
   void countersPerUnitOfWork() {
@@ -119,6 +122,17 @@ class BenchSmoke : public QObject {
     if (leaves > 0) QVERIFY(Near(median.value("ns_per_leaf").toDouble() * leaves, perCall));
     QCOMPARE(median.contains("ns_per_pair"), pairs > 0);
     if (pairs > 0) QVERIFY(Near(median.value("ns_per_pair").toDouble() * pairs, perCall));
+  }
+
+  // The platform heap inside an expansion: its own work and the calls per
+  // block pair, as finite numbers (their size is the bench's to measure).
+  void heapInExpansionHasItsCounters() {
+    const QJsonObject median = Median(output_.value("benchmarks").toArray(), "HeapInExpansion/8");
+    QVERIFY(!median.isEmpty());
+    for (const char* counter : {"heap_ns_per_pair", "calls_ns_per_pair"}) {
+      QVERIFY2(median.contains(counter), counter);
+      QVERIFY(std::isfinite(median.value(counter).toDouble()));
+    }
   }
 
   // Orders 2 to 12 of each routine; 13 only with --zelvik_order13.
