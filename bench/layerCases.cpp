@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "bareHeap.h"
@@ -137,18 +138,26 @@ void GuardEntryExit(benchmark::State& state) {
   state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
 }
 
-// Nanoseconds of one call of `floor` on `matrix`.
-double TimedCall(float (*floor)(const float*, int), const std::vector<float>& matrix, int n) {
+// Nanoseconds of one call of `floor` on `matrix`, made `depth` bytes
+// further down the stack.
+[[gnu::noinline]] double TimedCall(float (*floor)(const float*, int), const std::vector<float>& matrix, int n,
+                                   std::size_t depth) {
+  volatile unsigned char* pad = static_cast<unsigned char*>(__builtin_alloca(depth + 1));
+  pad[0] = 0;
   const auto start = std::chrono::steady_clock::now();
   bench::Use(floor(matrix.data(), n));
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
+// The mean of the middle 80 %: a burst of load on the machine spoils single
+// iterations, which this drops.
+double TrimmedMean(std::vector<double> values) {
   if (values.empty()) return 0.0;
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
+  std::sort(values.begin(), values.end());
+  const std::size_t cut = values.size() / 10;
+  double sum = 0;
+  for (std::size_t i = cut; i < values.size() - cut; ++i) sum += values[i];
+  return sum / static_cast<double>(values.size() - 2 * cut);
 }
 
 void HeapInExpansion(benchmark::State& state) {
@@ -157,15 +166,22 @@ void HeapInExpansion(benchmark::State& state) {
   double blocks = 0;  // a(n) = 1 + n*a(n-1), a(4) = 0
   for (int k = 5; k <= n; ++k) blocks = 1 + k * blocks;
   std::vector<double> heapOwn, calls;
+  std::mt19937 random(n);
   int turn = 0;
   for (auto _ : state) {
-    // The three in a rotating order, so that none always runs first.
+    // Where the stack lies against the heap's arena and the bare heap's
+    // buffer changes what the CPU takes for a dependence between their
+    // addresses (they are compared modulo 4 KiB), by several per cent of a
+    // call: each iteration moves the stack by a random multiple of 16 bytes
+    // within 4 KiB, the same for its three calls, which run in a rotating
+    // order so that none always runs first.
+    const std::size_t depth = 16 * (random() % 256);
     double heap = 0, bare = 0, frame = 0;
     for (int i = 0; i < 3; ++i) {
       switch ((turn + i) % 3) {
-        case 0: heap = TimedCall(FloorDeterminant, matrix, n); break;
-        case 1: bare = TimedCall(FloorDeterminantBareHeap, matrix, n); break;
-        default: frame = TimedCall(FloorDeterminantFrameBlocks, matrix, n); break;
+        case 0: heap = TimedCall(FloorDeterminant, matrix, n, depth); break;
+        case 1: bare = TimedCall(FloorDeterminantBareHeap, matrix, n, depth); break;
+        default: frame = TimedCall(FloorDeterminantFrameBlocks, matrix, n, depth); break;
       }
     }
     ++turn;
@@ -173,8 +189,8 @@ void HeapInExpansion(benchmark::State& state) {
     calls.push_back((bare - frame) / blocks);
   }
   state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
-  state.counters["heap_ns_per_pair"] = Median(heapOwn);
-  state.counters["calls_ns_per_pair"] = Median(calls);
+  state.counters["heap_ns_per_pair"] = TrimmedMean(heapOwn);
+  state.counters["calls_ns_per_pair"] = TrimmedMean(calls);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ struct HeapState {
 // GetProcessHeap's handle is its address, as a Windows heap handle is the
 // heap's: the fast paths reach the state through their argument, which on
 // 32-bit x86 spares them the position-independent code's base register.
-HeapState heap;
+alignas(64) HeapState heap;
 
 void UpdateDivert() {
   heap.fastBytesBelow = heap.requestsUntilFailure != 0 || heap.counters != 0 ? 0 : kFastBytesBelow;
@@ -155,14 +155,26 @@ void Unlink(ListHeader* block) {
   if (block->older) block->older->newer = block->newer;
 }
 
+void FreeOffStack(void* memory) {
+  ListHeader* block = static_cast<ListHeader*>(memory) - 1;
+  Unlink(block);
+  std::free(block);
+  --heap.liveOffStack;
+}
+
+}  // namespace
+
 // The slow paths share the entry points' convention and arguments, so that
 // the fast paths pass them on untouched: an ms_abi entry that called a
 // System V function would have to save xmm6-xmm15 on every call, fast path
-// included; this way only the slow path, which calls malloc, does.
+// included; this way only the slow path, which calls malloc, does. Their
+// names are external for the 32-bit fast paths in heapFastPaths-x86.asm.
+extern "C" {
 
 // A request the fast path did not serve: diverted, or it does not fit the
 // arena.
-[[gnu::noinline]] PLATFORM_REALIGN void* WINAPI AllocateSlow(HANDLE, DWORD, SIZE_T bytes) {
+[[gnu::noinline, gnu::visibility("hidden")]] PLATFORM_REALIGN void* WINAPI HeapAllocSlowPath(HANDLE, DWORD,
+                                                                                               SIZE_T bytes) {
   if (heap.counters != 0) ++heap.requestsCounted;
   const bool fail = heap.requestsUntilFailure != 0 && --heap.requestsUntilFailure == 0;
   if (fail) UpdateDivert();
@@ -181,17 +193,11 @@ void Unlink(ListHeader* block) {
   return block + 1;
 }
 
-void FreeOffStack(void* memory) {
-  ListHeader* block = static_cast<ListHeader*>(memory) - 1;
-  Unlink(block);
-  std::free(block);
-  --heap.liveOffStack;
-}
-
 // A free in any other order than the kernels', or any free while a block
 // freed out of order is on the stack: the block is found from the top down
 // and marked free, and the free blocks on top are taken off the stack.
-[[gnu::noinline]] PLATFORM_REALIGN BOOL WINAPI FreeSlow(HANDLE, DWORD, LPVOID memory) {
+[[gnu::noinline, gnu::visibility("hidden")]] PLATFORM_REALIGN BOOL WINAPI HeapFreeSlowPath(HANDLE, DWORD,
+                                                                                            LPVOID memory) {
   if (!memory) return 0;
   if (!InArena(memory)) {
     FreeOffStack(memory);
@@ -212,18 +218,15 @@ void FreeOffStack(void* memory) {
   return 0;  // not a block of this heap
 }
 
-}  // namespace
-
-extern "C" {
-
 HANDLE WINAPI GetProcessHeap(void) { return &heap; }
 
+#if !defined(__i386__)
 LPVOID WINAPI HeapAlloc(HANDLE handle, DWORD flags, SIZE_T bytes) {
   HeapState& state = *static_cast<HeapState*>(handle);
   if (bytes < state.fastBytesBelow) {
     if (void* block = Push(state, bytes)) return block;
   }
-  return AllocateSlow(handle, flags, bytes);
+  return HeapAllocSlowPath(handle, flags, bytes);
 }
 
 BOOL WINAPI HeapFree(HANDLE handle, DWORD flags, LPVOID memory) {
@@ -237,8 +240,19 @@ BOOL WINAPI HeapFree(HANDLE handle, DWORD flags, LPVOID memory) {
     stack.top = top;
     return 1;
   }
-  return FreeSlow(handle, flags, memory);
+  return HeapFreeSlowPath(handle, flags, memory);
 }
+#else
+// The 32-bit fast paths are heapFastPaths-x86.asm, written against this
+// layout.
+static_assert(offsetof(HeapState, stack) == 0 && offsetof(Stack, top) == 0 && offsetof(Stack, end) == 4 &&
+              offsetof(Stack, freeBlocks) == 8 && offsetof(HeapState, epoch) == 12 &&
+              offsetof(HeapState, fastBytesBelow) == 20);
+static_assert(offsetof(StackHeader, below) == 0 && offsetof(StackHeader, state) == 4);
+#if defined(__SANITIZE_ADDRESS__)
+#error "the 32-bit fast paths do not poison the arena for the sanitizer"
+#endif
+#endif
 
 }  // extern "C"
 

@@ -1,0 +1,79 @@
+; The process heap's fast paths for the 32-bit program on Linux: HeapAlloc
+; and HeapFree for a block on top of heap.cpp's stack, stdcall as on Windows.
+; GCC's code for the same C++ saved and restored two registers and reloaded
+; the arguments for the slow paths: about 3 ns a block pair inside an
+; expansion. These use eax, ecx and edx only, and leave the arguments where
+; the caller put them, so a slow path is a jump.
+;
+; Calling convention: stdcall. [esp+4] = heap handle (the address of
+; heap.cpp's HeapState), [esp+8] = flags (0), [esp+12] = bytes or block;
+; the callee removes the 12 bytes of arguments. No stack alignment is
+; assumed: nothing here touches the stack but the return.
+;
+; Layout shared with heap.cpp, which checks it with static_asserts:
+;   HeapState  +0 top (where the next block starts), +4 end (the highest top),
+;              +8 blocks freed out of order, +12 epoch (64 bits),
+;              +20 fastBytesBelow (requests of fewer bytes may come here)
+;   a block at p: its header at p-16, +0 the start of the block below it,
+;              +4 its state (64 bits: the epoch it was taken in)
+;
+; Registers: eax  the heap, then the result; ecx  bytes, then the next top
+; (HeapAlloc) or the block (HeapFree); edx  the block (HeapAlloc) or the top
+; (HeapFree).
+
+%ifidn __OUTPUT_FORMAT__, elf32
+  section .note.GNU-stack noalloc noexec nowrite progbits
+%endif
+
+; The slow paths in heap.cpp, stdcall with the same three arguments; hidden,
+; so these jumps are resolved when the program is linked.
+extern HeapAllocSlowPath
+extern HeapFreeSlowPath
+
+global HeapAlloc
+global HeapFree
+
+section .text
+
+HeapAlloc:
+        mov     eax, [esp+4]
+        mov     ecx, [esp+12]
+        ; bytes below fastBytesBelow: it fits the arena and nothing diverts it
+        cmp     ecx, [eax+20]
+        jae     .slow
+        ; ecx := the next top: the block at the top, its bytes rounded up to
+        ; 16, and the header of the block after it
+        add     ecx, 31
+        and     ecx, -16
+        mov     edx, [eax]
+        add     ecx, edx
+        cmp     ecx, [eax+4]
+        ja      .slow
+        ; the new top; its header slot names the block as the one below
+        mov     [eax], ecx
+        mov     [ecx-16], edx
+        ; the block's state: the current epoch
+        mov     ecx, [eax+12]
+        mov     [edx-12], ecx
+        mov     ecx, [eax+16]
+        mov     [edx-8], ecx
+        mov     eax, edx
+        ret     12
+.slow:
+        jmp     HeapAllocSlowPath
+
+HeapFree:
+        mov     eax, [esp+4]
+        mov     ecx, [esp+12]
+        ; the top block (named by the header slot at the top), with no block
+        ; freed out of order on the stack: the top moves down to it
+        mov     edx, [eax]
+        cmp     ecx, [edx-16]
+        jne     .slow
+        cmp     dword [eax+8], 0
+        jne     .slow
+        mov     [eax], ecx
+        mov     eax, 1
+        ret     12
+.slow:
+        jmp     HeapFreeSlowPath
