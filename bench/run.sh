@@ -8,7 +8,7 @@
 #
 # ZELVIK_BENCH_CPU: the CPU the runs are pinned to with taskset (default the
 # last one; "none" leaves them unpinned). The JSON goes to build/bench/.
-# A full run takes a few minutes per program.
+# A full run takes about ten minutes per program here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/bench
