@@ -127,7 +127,8 @@ struct HeapState {
 
 // GetProcessHeap's handle is its address, as a Windows heap handle is the
 // heap's: the fast paths reach the state through their argument, which on
-// 32-bit x86 spares them the position-independent code's base register.
+// 32-bit x86 spares them the position-independent code's base register. The
+// state has a cache line of its own, which no other data's stores share.
 alignas(64) HeapState heap;
 
 void UpdateDivert() {
