@@ -26,64 +26,51 @@ constexpr int kDepth = 8;
 constexpr SIZE_T kLevelBytes[kDepth] = {11 * 11 * 4, 10 * 10 * 4, 9 * 9 * 4, 8 * 8 * 4,
                                          7 * 7 * 4,   6 * 6 * 4,   5 * 5 * 4, 4 * 4 * 4};
 
-// As a kernel level: the heap handle, one block, its return.
-void HeapPair(benchmark::State& state) {
-  const HANDLE heap = GetProcessHeap();
+// The block sources the cases compare, each made where a kernel level asks
+// for its heap handle.
+struct PlatformHeap {
+  HANDLE heap = GetProcessHeap();
+  void* Take(SIZE_T bytes) const { return HeapAlloc(heap, 0, bytes); }
+  void Give(void* block) const { HeapFree(heap, 0, block); }
+};
+
+// Two calls, and a pointer moved up and back.
+struct BareHeap {
+  HANDLE heap = BareGetProcessHeap();
+  void* Take(SIZE_T bytes) const { return BareHeapAlloc(heap, 0, bytes); }
+  void Give(void* block) const { BareHeapFree(heap, 0, block); }
+};
+
+// The pointer escapes (bench::Use), so the compiler cannot drop a
+// malloc/free pair as unused.
+struct Malloc {
+  void* Take(SIZE_T bytes) const { return std::malloc(bytes); }
+  void Give(void* block) const { std::free(block); }
+};
+
+// One block and its return, the handle taken once.
+template <class Blocks>
+void Pair(benchmark::State& state) {
+  const Blocks blocks;
   for (auto _ : state) {
-    void* block = HeapAlloc(heap, 0, kMinorBytes);
+    void* block = blocks.Take(kMinorBytes);
     bench::Use(block);
-    HeapFree(heap, 0, block);
+    blocks.Give(block);
   }
   state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
   state.counters[perCall::kNsPerPair] = perCall::NsPer(1.0);
 }
 
-void HeapNested8(benchmark::State& state) {
-  void* blocks[kDepth];
+// Eight blocks, each with its own handle, returned in reverse.
+template <class Blocks>
+void Nested8(benchmark::State& state) {
+  void* taken[kDepth];
   for (auto _ : state) {
     for (int level = 0; level < kDepth; ++level) {
-      blocks[level] = HeapAlloc(GetProcessHeap(), 0, kLevelBytes[level]);
-      bench::Use(blocks[level]);
+      taken[level] = Blocks().Take(kLevelBytes[level]);
+      bench::Use(taken[level]);
     }
-    for (int level = kDepth - 1; level >= 0; --level) HeapFree(GetProcessHeap(), 0, blocks[level]);
-  }
-  state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
-  state.counters[perCall::kNsPerPair] = perCall::NsPer(kDepth);
-}
-
-// The same pair from the bare heap: two calls, and a pointer moved up and
-// back.
-void BarePair(benchmark::State& state) {
-  const HANDLE heap = BareGetProcessHeap();
-  for (auto _ : state) {
-    void* block = BareHeapAlloc(heap, 0, kMinorBytes);
-    bench::Use(block);
-    BareHeapFree(heap, 0, block);
-  }
-  state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
-  state.counters[perCall::kNsPerPair] = perCall::NsPer(1.0);
-}
-
-// The pointer escapes, so the compiler cannot drop the malloc/free pair as
-// unused.
-void MallocPair(benchmark::State& state) {
-  for (auto _ : state) {
-    void* block = std::malloc(kMinorBytes);
-    bench::Use(block);
-    std::free(block);
-  }
-  state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
-  state.counters[perCall::kNsPerPair] = perCall::NsPer(1.0);
-}
-
-void MallocNested8(benchmark::State& state) {
-  void* blocks[kDepth];
-  for (auto _ : state) {
-    for (int level = 0; level < kDepth; ++level) {
-      blocks[level] = std::malloc(kLevelBytes[level]);
-      bench::Use(blocks[level]);
-    }
-    for (int level = kDepth - 1; level >= 0; --level) std::free(blocks[level]);
+    for (int level = kDepth - 1; level >= 0; --level) Blocks().Give(taken[level]);
   }
   state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
   state.counters[perCall::kNsPerPair] = perCall::NsPer(kDepth);
@@ -95,31 +82,19 @@ void MallocNested8(benchmark::State& state) {
 constexpr int kTreeOrder = 8;
 constexpr double kTreePairs = 401;  // 1 + 8*(1 + 7*(1 + 6*(1 + 5)))
 
-void HeapTreeLevel(int n) {
+template <class Blocks>
+void TreeLevel(int n) {
   if (n <= 4) return;
-  HANDLE heap = GetProcessHeap();
-  void* block = HeapAlloc(heap, 0, static_cast<SIZE_T>((n - 1) * (n - 1) * 4));
+  const Blocks blocks;
+  void* block = blocks.Take(static_cast<SIZE_T>((n - 1) * (n - 1) * 4));
   bench::Use(block);
-  for (int col = 0; col < n; ++col) HeapTreeLevel(n - 1);
-  HeapFree(heap, 0, block);
+  for (int col = 0; col < n; ++col) TreeLevel<Blocks>(n - 1);
+  blocks.Give(block);
 }
 
-void MallocTreeLevel(int n) {
-  if (n <= 4) return;
-  void* block = std::malloc(static_cast<std::size_t>((n - 1) * (n - 1) * 4));
-  bench::Use(block);
-  for (int col = 0; col < n; ++col) MallocTreeLevel(n - 1);
-  std::free(block);
-}
-
-void HeapTree8(benchmark::State& state) {
-  for (auto _ : state) HeapTreeLevel(kTreeOrder);
-  state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
-  state.counters[perCall::kNsPerPair] = perCall::NsPer(kTreePairs);
-}
-
-void MallocTree8(benchmark::State& state) {
-  for (auto _ : state) MallocTreeLevel(kTreeOrder);
+template <class Blocks>
+void Tree8(benchmark::State& state) {
+  for (auto _ : state) TreeLevel<Blocks>(kTreeOrder);
   state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
   state.counters[perCall::kNsPerPair] = perCall::NsPer(kTreePairs);
 }
@@ -196,13 +171,13 @@ void HeapInExpansion(benchmark::State& state) {
 }  // namespace
 
 void RegisterLayerCases() {
-  benchmark::RegisterBenchmark("HeapPair", HeapPair);
-  benchmark::RegisterBenchmark("BarePair", BarePair);
-  benchmark::RegisterBenchmark("MallocPair", MallocPair);
-  benchmark::RegisterBenchmark("HeapNested8", HeapNested8);
-  benchmark::RegisterBenchmark("MallocNested8", MallocNested8);
-  benchmark::RegisterBenchmark("HeapTree8", HeapTree8);
-  benchmark::RegisterBenchmark("MallocTree8", MallocTree8);
+  benchmark::RegisterBenchmark("HeapPair", Pair<PlatformHeap>);
+  benchmark::RegisterBenchmark("BarePair", Pair<BareHeap>);
+  benchmark::RegisterBenchmark("MallocPair", Pair<Malloc>);
+  benchmark::RegisterBenchmark("HeapNested8", Nested8<PlatformHeap>);
+  benchmark::RegisterBenchmark("MallocNested8", Nested8<Malloc>);
+  benchmark::RegisterBenchmark("HeapTree8", Tree8<PlatformHeap>);
+  benchmark::RegisterBenchmark("MallocTree8", Tree8<Malloc>);
   benchmark::RegisterBenchmark("QueryPerformanceCounter", CounterReading);
   for (int n : {8, 10}) benchmark::RegisterBenchmark("HeapInExpansion", HeapInExpansion)->Arg(n);
   benchmark::RegisterBenchmark("GuardEntryExit", GuardEntryExit);

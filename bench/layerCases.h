@@ -1,10 +1,20 @@
 // The layers under the kernels and around each timed call, one operation per
 // case: a platform-heap block taken and returned as a kernel level does it
-// ("HeapPair", and "HeapNested8": eight levels deep, freed in reverse), the
-// same with glibc's malloc and free ("MallocPair", "MallocNested8"), one
-// counter reading ("QueryPerformanceCounter") and one trap-guard entry and
-// exit around nothing ("GuardEntryExit"). Each reports ns_per_call; the
-// block cases also ns_per_pair.
+// ("HeapPair"; "HeapNested8": eight levels deep, freed in reverse;
+// "HeapTree8": an order-8 expansion's blocks in the kernels' order), the same
+// with glibc's malloc and free ("MallocPair", "MallocNested8", "MallocTree8")
+// and with the bench's bare heap ("BarePair"), one counter reading
+// ("QueryPerformanceCounter") and one trap-guard entry and exit around
+// nothing ("GuardEntryExit"). Each reports ns_per_call; the block cases also
+// ns_per_pair.
+//
+// And the heap inside an expansion ("HeapInExpansion/n", n = 8 and 10): the
+// floor with the platform heap's blocks, with the bare heap's and with blocks
+// in its stack frames, called in turn within each iteration. Its counters,
+// per block pair and trimmed means over the iterations: heap_ns_per_pair, the
+// platform heap's own work (against the bare heap), and calls_ns_per_pair,
+// the three calls per level with the bare heap's pointer moves (against
+// frame blocks).
 #pragma once
 
 void RegisterLayerCases();

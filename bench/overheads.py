@@ -71,8 +71,8 @@ def report(run):
         return out + ["(the run lacks the cases of the heap inside an expansion or of the kernels at orders 8 and up)", ""]
     out += [
         "Inside an expansion (the floor with the platform heap's blocks, with the bare heap's through the same "
-        "three calls per level, and with blocks in its stack frames without calls, in turn; medians of the "
-        "differences, ns per block pair):",
+        "three calls per level, and with blocks in its stack frames without calls, in turn; trimmed means of "
+        "the differences, ns per block pair):",
         "",
         "| n | a(n) | the platform heap's own work | the three calls per level and a pointer moved |",
         "|---:|---:|---:|---:|",

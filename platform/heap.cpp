@@ -85,8 +85,6 @@ struct Stack {
 
   unsigned char* TopBlock() const { return HeaderOf(top)->below; }
   bool TopBlockIsFree() const { return HeaderOf(TopBlock())->state == kFree; }
-  // Bytes the top block can hold.
-  std::size_t TopBlockCapacity() const { return static_cast<std::size_t>(top - TopBlock()) - sizeof(StackHeader); }
   // Takes the top block off the stack.
   void Pop() {
     unsigned char* block = TopBlock();

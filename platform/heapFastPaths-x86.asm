@@ -1,7 +1,7 @@
 ; The process heap's fast paths for the 32-bit program on Linux: HeapAlloc
 ; and HeapFree for a block on top of heap.cpp's stack, stdcall as on Windows.
 ; GCC's code for the same C++ saved and restored two registers and reloaded
-; the arguments for the slow paths: about 3 ns a block pair inside an
+; the arguments for the slow paths: 2 to 3 ns a block pair inside an
 ; expansion. These use eax, ecx and edx only, and leave the arguments where
 ; the caller put them, so a slow path is a jump.
 ;
