@@ -12,49 +12,20 @@
 ; bits and orders 3 and 4 differ only by their order of additions.
 ;
 ; Position-independent: RIP-relative constants, heap calls through the PLT.
+; The constants and the fixed forms are those of determinantForms.inc, which
+; the 32-bit routine expands as well; this file holds the frames, the
+; order-4 register allocation and the expansion.
 
-default rel
+%include "kernels/determinantForms.inc"
 
-%ifidn __OUTPUT_FORMAT__, elf64
-  %define HEAPCALL(fn) fn wrt ..plt
-  %define CONSTANTS .rodata
-  section .note.GNU-stack noalloc noexec nowrite progbits
-%else
-  %define HEAPCALL(fn) fn
-  %define CONSTANTS .rdata
-%endif
+EXTERN_C GetProcessHeap
+EXTERN_C HeapAlloc
+EXTERN_C HeapFree
 
-extern GetProcessHeap
-extern HeapAlloc
-extern HeapFree
+GLOBAL_C AsmDeterminant
+GLOBAL_C AsmDeterminantCore
 
-global AsmDeterminant
-global AsmDeterminantCore
-
-section CONSTANTS align=16
-  ; Row-0 cofactor signs of the order-4 form.
-  alternatingSigns: dd 1.0, -1.0, 1.0, -1.0
-  ; Row-0 signs of the order-3 form; lane 3 (a10) takes no part.
-  order3Signs:      dd 1.0, -1.0, 1.0, 1.0
-  ; Fills the lanes of the order-3 partner vectors that the data does not
-  ; define: multiplying by 1.0 is exact and cannot trap.
-  ones:             dd 1.0, 1.0, 1.0, 1.0
-  minusOne:         dd -1.0
-
-section .text
-
-; %1 := the 2x2 minor x3*x0 - x2*x1 of the merged [x0 x1 x2 x3] in %1, spread
-; to every lane; %2 is overwritten, %3 addresses the ones vector. The partner
-; [1 1 x1 x0] gives the products x2*x1 (lane 2) and x3*x0 (lane 3).
-%macro MERGED_MINOR 3
-        movaps  %2, %3
-        shufps  %2, %1, 0x10              ; [1 1 x1 x0]
-        mulps   %2, %1                    ; lane 2 x2*x1, lane 3 x3*x0
-        movaps  %1, %2
-        shufps  %1, %1, 0xFF
-        shufps  %2, %2, 0xAA
-        subps   %1, %2                    ; lane 3 - lane 2, in every lane
-%endmacro
+DETERMINANT_CONSTANTS
 
 ; ---------------------------------------------------------------------------
 ; AsmDeterminant(matrix: rcx, count: rdx) -> xmm0
@@ -112,14 +83,14 @@ AsmDeterminantCore:
         mov     dword [rsp+36], 0x3F800000 ; sign := 1.0
 
         ; minor := HeapAlloc(GetProcessHeap(), 0, ((n-1)^2 mod 2^64) * 4)
-        call    HEAPCALL(GetProcessHeap)
+        call    PLT(GetProcessHeap)
         mov     r12, rax
         mov     rcx, rax
         xor     edx, edx
         mov     r8, r14
         imul    r8, r8
         shl     r8, 2
-        call    HEAPCALL(HeapAlloc)
+        call    PLT(HeapAlloc)
         mov     rdi, rax
 
         xor     r13d, r13d                ; col := 0
@@ -179,7 +150,7 @@ AsmDeterminantCore:
         mov     rcx, r12
         xor     edx, edx
         mov     r8, rdi
-        call    HEAPCALL(HeapFree)
+        call    PLT(HeapFree)
         movss   xmm0, [rsp+32]
 
         add     rsp, 40
@@ -194,22 +165,7 @@ AsmDeterminantCore:
 ; --- order 4, in registers ---------------------------------------------------
 ; mjk = a2j*a3k - a2k*a3j are the 2x2 minors of rows 2-3.
 .order4:
-        movups  xmm0, [rcx+32]            ; R2 = [a20 a21 a22 a23]
-        movups  xmm1, [rcx+48]            ; R3 = [a30 a31 a32 a33]
-
-        ; Row 2 and row 3 through the selectors 1000, 2211, 3332.
-        movaps  xmm2, xmm0
-        shufps  xmm2, xmm2, 0x01          ; xmm2 = S(R2;1000) = [a21 a20 a20 a20]
-        movaps  xmm3, xmm0
-        shufps  xmm3, xmm3, 0x5A          ; xmm3 = S(R2;2211) = [a22 a22 a21 a21]
-        movaps  xmm4, xmm0
-        shufps  xmm4, xmm4, 0xBF          ; xmm4 = S(R2;3332) = [a23 a23 a23 a22]
-        movaps  xmm5, xmm1
-        shufps  xmm5, xmm5, 0x01          ; xmm5 = S(R3;1000)
-        movaps  xmm6, xmm1
-        shufps  xmm6, xmm6, 0x5A          ; xmm6 = S(R3;2211)
-        movaps  xmm7, xmm1
-        shufps  xmm7, xmm7, 0xBF          ; xmm7 = S(R3;3332)
+        ORDER4_SELECTORS rcx              ; S(R2;...) xmm2-xmm4, S(R3;...) xmm5-xmm7
 
         ; V = S(R2;1000)*S(R3;2211) - S(R2;2211)*S(R3;1000) = [m12 m02 m01 m01]
         movaps  xmm8, xmm2
@@ -242,63 +198,15 @@ AsmDeterminantCore:
         subps   xmm0, xmm2
         addps   xmm1, xmm0                ; xmm1 = M = [M0 M1 M2 M3]
 
-        ; P = (R0*[1 -1 1 -1])*M, the signed row-0 cofactor terms
-        movups  xmm0, [rcx]               ; R0 = [a00 a01 a02 a03]
-        mulps   xmm0, [alternatingSigns]
-        mulps   xmm0, xmm1                ; xmm0 = P
-
-        ; Across the lanes: (P1 + P3) + (P0 + P2)
-        shufps  xmm1, xmm0, 0x40          ; A = [M0 M0 P0 P1]
-        addps   xmm1, xmm0                ; A2 = P0+P2, A3 = P1+P3
-        shufps  xmm0, xmm1, 0x30          ; B = [P0 P0 A3 A0]
-        addps   xmm0, xmm1                ; B2 = A3 + A2
-        shufps  xmm0, xmm0, 0xAA          ; the determinant in every lane
+        ORDER4_COFACTOR_SUM rcx, rip      ; the determinant in every lane
         ret
 
 ; --- order 3, nine elements, no load past index 8 --------------------------
-; Each 2x2 minor of rows 1-2 is merged into [x0 x1 x2 x3] from overlapping
-; loads and taken by MERGED_MINOR.
 .order3:
-        ; C0 = a22*a11 - a21*a12 from [a11 a12 a21 a22]
-        movups  xmm0, [rcx+16]            ; [a11 a12 a20 a21]
-        movsd   xmm1, [rcx+28]            ; [a21 a22 0 0]
-        shufps  xmm0, xmm1, 0x44          ; [a11 a12 a21 a22]
-        MERGED_MINOR xmm0, xmm1, [ones]  ; xmm0 = C0 in every lane
-
-        ; C1 = a22*a10 - a20*a12 from [a10 a12 a20 a22]
-        movups  xmm1, [rcx+12]            ; [a10 a11 a12 a20]
-        movups  xmm2, [rcx+20]            ; [a12 a20 a21 a22]
-        shufps  xmm1, xmm2, 0xD8          ; [a10 a12 a20 a22]
-        MERGED_MINOR xmm1, xmm2, [ones]  ; xmm1 = C1 in every lane
-
-        ; C2 = a21*a10 - a20*a11 from [a10 a11 a20 a21]
-        movups  xmm2, [rcx+12]            ; [a10 a11 a12 a20]
-        movsd   xmm3, [rcx+24]            ; [a20 a21 0 0]
-        shufps  xmm2, xmm3, 0x44          ; [a10 a11 a20 a21]
-        MERGED_MINOR xmm2, xmm3, [ones]  ; xmm2 = C2 in every lane
-
-        ; K = [C0 C1 C2 C2]; Q = X*K with X = [a00 a01 a02 a10]*[1 -1 1 1]
-        unpckhps xmm0, xmm1               ; [C0 C1 C0 C1]
-        shufps  xmm0, xmm2, 0x04          ; K = [C0 C1 C2 C2]
-        movups  xmm3, [rcx]               ; [a00 a01 a02 a10]
-        mulps   xmm3, [order3Signs]       ; X
-        mulps   xmm3, xmm0                ; Q = [a00*C0 -a01*C1 a02*C2 a10*C2]
-
-        ; (Q2 + Q0) + Q1; the high lanes of the zeroed register keep the
-        ; discarded sums exact.
-        xorps   xmm0, xmm0
-        movhlps xmm0, xmm3                ; [Q2 Q3 0 0]
-        addps   xmm0, xmm3                ; lane 0 Q2+Q0
-        shufps  xmm3, xmm3, 0x55          ; Q1
-        addss   xmm0, xmm3                ; (Q2+Q0) + Q1
-        shufps  xmm0, xmm0, 0x00          ; the determinant in every lane
+        ORDER3_FORM rcx, rip              ; the determinant in every lane
         ret
 
 ; --- order 2, scalar: a11*a00 - a10*a01 --------------------------------------
 .order2:
-        movss   xmm0, [rcx+12]
-        mulss   xmm0, [rcx]
-        movss   xmm1, [rcx+8]
-        mulss   xmm1, [rcx+4]
-        subss   xmm0, xmm1
+        ORDER2_FORM rcx
         ret

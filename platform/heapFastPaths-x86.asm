@@ -3,7 +3,8 @@
 ; GCC's code for the same C++ saved and restored two registers and reloaded
 ; the arguments for the slow paths: 2 to 3 ns a block pair inside an
 ; expansion. These use eax, ecx and edx only, and leave the arguments where
-; the caller put them, so a slow path is a jump.
+; the caller put them, so a slow path is a jump. The file assembles for
+; win32 too, with the stdcall names there (_HeapAlloc@12 and so on).
 ;
 ; Calling convention: stdcall. [esp+4] = heap handle (the address of
 ; heap.cpp's HeapState), [esp+8] = flags (0), [esp+12] = bytes or block;
@@ -21,19 +22,15 @@
 ; (HeapAlloc) or the block (HeapFree); edx  the block (HeapAlloc) or the top
 ; (HeapFree).
 
-%ifidn __OUTPUT_FORMAT__, elf32
-  section .note.GNU-stack noalloc noexec nowrite progbits
-%endif
+%include "kernels/abi.inc"
 
 ; The slow paths in heap.cpp, stdcall with the same three arguments; hidden,
 ; so these jumps are resolved when the program is linked.
-extern HeapAllocSlowPath
-extern HeapFreeSlowPath
+EXTERN_STDCALL HeapAllocSlowPath, 12
+EXTERN_STDCALL HeapFreeSlowPath, 12
 
-global HeapAlloc
-global HeapFree
-
-section .text
+GLOBAL_STDCALL HeapAlloc, 12
+GLOBAL_STDCALL HeapFree, 12
 
 HeapAlloc:
         mov     eax, [esp+4]

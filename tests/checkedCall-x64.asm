@@ -8,13 +8,9 @@
 ; Frame (rsp after the sub): [rsp+0..31] fn's argument area, [rsp+32..191]
 ; the caller's xmm6-xmm15, [rsp+192] block.
 
-default rel
-%ifidn __OUTPUT_FORMAT__, elf64
-  section .note.GNU-stack noalloc noexec nowrite progbits
-%endif
+%include "kernels/abi.inc"
 
-global CheckedCall
-section .text
+GLOBAL_C CheckedCall
 
 %define IN(i)  r10 + 8*(i)
 %define OUT(i) r10 + 224 + 8*(i)

@@ -11,25 +11,11 @@
 ; the call, [11] after it.
 ;
 ; fn is trusted with nothing: the thunk finds its block and its own stack
-; pointer again in static storage, read GOT-relative.
+; pointer again in static storage, read GOT-relative (absolute on win32).
 
-%ifidn __OUTPUT_FORMAT__, win32
-  %define CheckedCall _CheckedCall
-  %define STATIC(got, name) name
-  %macro LOAD_GOT 0
-  %endmacro
-%else
-  %define STATIC(got, name) got + name wrt ..gotoff
-  ; ecx := the address of the GOT
-  %macro LOAD_GOT 0
-        call    pcIntoEcx
-        add     ecx, _GLOBAL_OFFSET_TABLE_ + $$ - $ wrt ..gotpc
-  %endmacro
-  extern _GLOBAL_OFFSET_TABLE_
-  section .note.GNU-stack noalloc noexec nowrite progbits
-%endif
+%include "kernels/abi.inc"
 
-global CheckedCall
+GLOBAL_C CheckedCall
 
 section .bss
   thunkEsp:   resd 1
@@ -52,7 +38,7 @@ CheckedCall:
         push    esi
         push    edi
         sub     esp, 28                   ; 16-byte aligned again
-        LOAD_GOT
+        LOAD_GOT ecx
         mov     eax, [esp+60]
         mov     [STATIC(ecx, thunkBlock)], eax
         mov     [STATIC(ecx, thunkEsp)], esp
@@ -81,7 +67,7 @@ CheckedCall:
 
         ; what they hold now; eax, ecx and edx are free after a cdecl call
         mov     edx, esp
-        LOAD_GOT
+        LOAD_GOT ecx
         mov     eax, [STATIC(ecx, thunkBlock)]
         mov     [ESP_AFTER], edx
         mov     [OUT(0)], ebx
@@ -108,9 +94,6 @@ CheckedCall:
         pop     ebp
         ret
 
-%ifnidn __OUTPUT_FORMAT__, win32
-; pcIntoEcx -> ecx: the address of the instruction after the call.
-pcIntoEcx:
-        mov     ecx, [esp]
-        ret
-%endif
+; ecxFromPc -> ecx: the address of the instruction after the call (elf32
+; only).
+PC_THUNK ecx

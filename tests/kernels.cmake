@@ -4,6 +4,11 @@ set(kernelLibs zelvik_compiled_kernel zelvik_kernels zelvik_runtime)
 # The register-checking call thunk, apart from the test so that Qt's compile
 # options (-fPIC) do not reach NASM.
 add_library(zelvik_checked_call STATIC checkedCall-${ZELVIK_ARCH}.asm)
+# It includes kernels/abi.inc, named from the project root (NASM's -MD does
+# not record the include: see kernels/CMakeLists.txt).
+target_include_directories(zelvik_checked_call PRIVATE ${PROJECT_SOURCE_DIR})
+set_source_files_properties(checkedCall-${ZELVIK_ARCH}.asm PROPERTIES OBJECT_DEPENDS
+  ${PROJECT_SOURCE_DIR}/kernels/abi.inc)
 
 zelvik_add_test(test_calcDeterminant SOURCES test_calcDeterminant.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_asmDeterminant SOURCES test_asmDeterminant.cpp LIBS ${kernelLibs} zelvik_checked_call)
