@@ -1,11 +1,12 @@
-// The process heap on a POSIX system. Used from one thread only.
+// The process heap of the kernels, on every OS. Used from one thread only.
 //
 // The kernels take and return their minor blocks in strict LIFO order, one
 // per recursion level, so blocks come from a stack first: a fixed arena in
 // which a request moves the top up and a free of the top block moves it back
 // down, without a system call or a search. A block freed out of order is
 // marked free and taken back when the blocks above it are gone. Requests
-// that do not fit the arena go to malloc and are kept in a list.
+// that do not fit the arena go to the C++ allocator (16-byte aligned, which
+// the 32-bit msvcrt malloc is not) and are kept in a list.
 //
 // Every block records the heap's epoch when it was taken. A mark starts a new
 // epoch, so the trap guard can free every block taken after its mark: the
@@ -13,7 +14,6 @@
 // block would be one more chain through memory on every request.)
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 
 #include "platform/heapTracking.h"
@@ -30,10 +30,9 @@
 #define UNPOISON(address, size) ((void)(address), (void)(size))
 #endif
 
-#if !defined(_WIN32)
 namespace {
 
-constexpr std::size_t kAlignment = 16;  // of every block, as malloc's
+constexpr std::size_t kAlignment = 16;  // of every block, as glibc malloc's
 constexpr std::size_t RoundUp(std::size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 1); }
 
 // --- the stack ----------------------------------------------------------
@@ -97,7 +96,7 @@ struct Stack {
   }
 };
 
-// --- the list of blocks from malloc, newest first ---------------------
+// --- the list of blocks from the C++ allocator, newest first -----------
 
 struct alignas(kAlignment) ListHeader {
   ListHeader* newer;
@@ -154,10 +153,14 @@ void Unlink(ListHeader* block) {
   if (block->older) block->older->newer = block->newer;
 }
 
+void* AllocateOffStack(std::size_t bytes) {
+  return ::operator new(bytes, std::align_val_t{kAlignment}, std::nothrow);
+}
+
 void FreeOffStack(void* memory) {
   ListHeader* block = static_cast<ListHeader*>(memory) - 1;
   Unlink(block);
-  std::free(block);
+  ::operator delete(block, std::align_val_t{kAlignment});
   --heap.liveOffStack;
 }
 
@@ -166,21 +169,27 @@ void FreeOffStack(void* memory) {
 // The slow paths share the entry points' convention and arguments, so that
 // the fast paths pass them on untouched: an ms_abi entry that called a
 // System V function would have to save xmm6-xmm15 on every call, fast path
-// included; this way only the slow path, which calls malloc, does. Their
-// names are external for the 32-bit fast paths in heapFastPaths-x86.asm.
+// included; this way only the slow path, which allocates, does. Their names
+// are external for the 32-bit fast paths in heapFastPaths-x86.asm; where the
+// object format knows it, hidden, so the jumps there resolve at link time.
+#if defined(_WIN32)
+#define SLOW_PATH [[gnu::noinline]]
+#else
+#define SLOW_PATH [[gnu::noinline, gnu::visibility("hidden")]]
+#endif
+
 extern "C" {
 
 // A request the fast path did not serve: diverted, or it does not fit the
 // arena.
-[[gnu::noinline, gnu::visibility("hidden")]] PLATFORM_REALIGN void* WINAPI HeapAllocSlowPath(HANDLE, DWORD,
-                                                                                               SIZE_T bytes) {
+SLOW_PATH PLATFORM_REALIGN void* WINAPI HeapAllocSlowPath(HANDLE, DWORD, SIZE_T bytes) {
   if (heap.counters != 0) ++heap.requestsCounted;
   const bool fail = heap.requestsUntilFailure != 0 && --heap.requestsUntilFailure == 0;
   if (fail) UpdateDivert();
   if (!fail && bytes <= kArenaBytes) {
     if (void* block = Push(heap, bytes)) return block;
   }
-  void* raw = !fail && bytes <= SIZE_MAX - sizeof(ListHeader) ? std::malloc(sizeof(ListHeader) + bytes) : nullptr;
+  void* raw = !fail && bytes <= SIZE_MAX - sizeof(ListHeader) ? AllocateOffStack(sizeof(ListHeader) + bytes) : nullptr;
   if (!raw) {
     if (heap.onFailure) heap.onFailure();  // does not return
     return nullptr;
@@ -195,8 +204,7 @@ extern "C" {
 // A free in any other order than the kernels', or any free while a block
 // freed out of order is on the stack: the block is found from the top down
 // and marked free, and the free blocks on top are taken off the stack.
-[[gnu::noinline, gnu::visibility("hidden")]] PLATFORM_REALIGN BOOL WINAPI HeapFreeSlowPath(HANDLE, DWORD,
-                                                                                            LPVOID memory) {
+SLOW_PATH PLATFORM_REALIGN BOOL WINAPI HeapFreeSlowPath(HANDLE, DWORD, LPVOID memory) {
   if (!memory) return 0;
   if (!InArena(memory)) {
     FreeOffStack(memory);
@@ -300,4 +308,3 @@ HeapRequestCount::~HeapRequestCount() {
 std::uint64_t HeapRequestCount::Requests() const { return heap.requestsCounted - start_; }
 
 }  // namespace platform
-#endif

@@ -4,8 +4,10 @@
 #include <windows.h>
 
 std::string platform::UserDecimalSeparator() {
+  // The user's regional settings: the user-default locale with the user's
+  // own choices over it (sDecimal under HKCU\Control Panel\International).
   char buffer[8] = {};
-  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, sizeof buffer) > 1) return buffer;
+  if (GetLocaleInfoA(GetUserDefaultLCID(), LOCALE_SDECIMAL, buffer, sizeof buffer) > 1) return buffer;
   return ".";
 }
 #else

@@ -5,8 +5,9 @@
 
 namespace platform {
 
-// The decimal separator of the user's default locale (LC_ALL, LC_NUMERIC,
-// LANG), "." when the locale is unknown or cannot be loaded.
+// The decimal separator of the user's default locale: on Windows the user's
+// regional settings, elsewhere the locale that LC_ALL, LC_NUMERIC or LANG
+// names; "." when the locale is unknown or cannot be loaded.
 std::string UserDecimalSeparator();
 
 }  // namespace platform
