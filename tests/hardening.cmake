@@ -1,13 +1,11 @@
 # Hardening of the window: the order box under a long random mix of input,
 # GO runs whose heap requests fail one by one, and a long session of runs.
 zelvik_add_test(test_orderBoxFuzz SOURCES test_orderBoxFuzz.cpp formDriver.h boxDriver.h recordingForm.h
-  LIBS zelvik_mainunit ENVIRONMENT LC_ALL=C.UTF-8)
+  LIBS zelvik_mainunit)
 zelvik_add_test(test_goOutOfMemory SOURCES test_goOutOfMemory.cpp formDriver.h boxDriver.h runBlock.h
-  LIBS zelvik_mainunit ENVIRONMENT LC_ALL=C.UTF-8)
+  LIBS zelvik_mainunit)
 zelvik_add_test(test_goSoak SOURCES test_goSoak.cpp formDriver.h runBlock.h processMemory.h
-  LIBS zelvik_mainunit ENVIRONMENT LC_ALL=C.UTF-8)
+  LIBS zelvik_mainunit)
 
 # The pastes carry the user's decimal separator: once more with a comma.
-add_test(NAME test_orderBoxFuzz_decimalComma COMMAND test_orderBoxFuzz)
-set_tests_properties(test_orderBoxFuzz_decimalComma PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=de_DE.UTF-8")
+zelvik_add_test_run(test_orderBoxFuzz_decimalComma test_orderBoxFuzz SEPARATOR ,)

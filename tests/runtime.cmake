@@ -1,4 +1,6 @@
-# The run-time library's number text conversions.
-zelvik_add_test(test_numberFormat SOURCES test_numberFormat.cpp LIBS zelvik_runtime)
+# The run-time library's number text conversions. The number format test
+# changes the user's decimal separator itself (testLocale::CommaLocale),
+# which on Windows is the user's setting, not the process's.
+zelvik_add_test(test_numberFormat SOURCES test_numberFormat.cpp LIBS zelvik_runtime OWN_USER_SETTINGS)
 zelvik_add_test(test_intConvert SOURCES test_intConvert.cpp LIBS zelvik_runtime)
-zelvik_add_test(test_floatText SOURCES test_floatText.cpp LIBS zelvik_runtime)
+zelvik_add_test(test_floatText SOURCES test_floatText.cpp LIBS zelvik_runtime OWN_USER_SETTINGS)

@@ -133,8 +133,8 @@ class TestFloatText : public QObject {
   // nothing: only the given separator counts.
   void ignoresTheCLocale() {
     testLocale::CommaLocale comma;
-    QVERIFY2(comma.ready(), "de_DE.UTF-8 is not installed: the test command generates it");
-    QVERIFY(std::setlocale(LC_ALL, "") != nullptr);
+    QVERIFY2(comma.ready(), "no comma locale: on Linux the test command generates de_DE.UTF-8");
+    QVERIFY(comma.SetCommaCLocale());
     QCOMPARE(std::localeconv()->decimal_point, ",");
     const std::optional<double> value = Read("2.5e1", ".");
     QVERIFY(value.has_value());

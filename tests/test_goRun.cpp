@@ -105,14 +105,13 @@ class TestGoRun : public QObject {
  private slots:
   void initTestCase() { rtl::InitFormatSettings(); }
 
-  // ctest runs this test with LC_ALL set: C.UTF-8 and de_DE.UTF-8.
+  // ctest runs this test with the user's separator "." and once more with
+  // ",", and names it in ZELVIK_TEST_SEPARATOR.
   void decimalSeparatorIsTheUsers() {
-    const QByteArray locale = qgetenv("LC_ALL");
-    if (locale.startsWith("de_DE"))
-      QVERIFY2(Separator() == u",",
-               "de_DE.UTF-8 gives no decimal comma: the locale is not installed (locale-gen de_DE.UTF-8)");
-    else
-      QCOMPARE(Separator(), QStringLiteral("."));
+    const QString expected = qEnvironmentVariable("ZELVIK_TEST_SEPARATOR", ".");
+    QVERIFY2(Separator() == expected,
+             qPrintable("the user's separator is \"" + expected + "\", the program's \"" + Separator() +
+                        "\" (on Linux: is de_DE.UTF-8 installed? locale-gen de_DE.UTF-8)"));
   }
 
   // Orders 0..5 through the real window and both kernels.

@@ -8,8 +8,6 @@
 // heap's history shapes how much a growth costs in resident pages: memory
 // freed in the soak would serve the pane's growth for free in the same
 // process. Both processes start alike, QApplication and one window.
-#include <malloc.h>
-
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryFile>
@@ -118,12 +116,8 @@ class TestGoSoak : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-  // A fixed threshold for malloc's own mappings in both processes: glibc
-  // otherwise raises it whenever a mapped block is freed, and then the
-  // pane's large arrays land in the heap, where all of a block is resident,
-  // or in mappings, where only its touched pages are: the same lines would
-  // cost different amounts of resident memory in the two processes.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // The pane's large arrays cost alike in both processes.
+  processMemory::FixAllocatorThresholds();
   QApplication app(argc, argv);
   rtl::InitFormatSettings();
   if (argc > 2 && std::strcmp(argv[1], kPaneAlone) == 0) return PaneAlone(argv[2]);

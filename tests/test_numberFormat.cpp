@@ -89,7 +89,7 @@ class TestNumberFormat : public QObject {
   // Until InitFormatSettings runs the separator is '.'; then it is the user's.
   void userSeparator() {
     QCOMPARE(QString::fromStdString(rtl::DecimalSeparator()), QString("."));
-    QVERIFY2(comma_.ready(), "de_DE.UTF-8 is not installed: the test command generates it");
+    QVERIFY2(comma_.ready(), "no comma locale: on Linux the test command generates de_DE.UTF-8");
     rtl::InitFormatSettings();
     QCOMPARE(QString::fromStdString(rtl::DecimalSeparator()), QString(","));
     QCOMPARE(QString::fromStdString(rtl::FormatFixed(-2.25, 1)), QString("-2,3"));
@@ -98,8 +98,8 @@ class TestNumberFormat : public QObject {
   // A C locale with a decimal comma (as Qt sets it from the user's) neither
   // reaches the text nor is changed by formatting.
   void ignoresTheCLocale() {
-    QVERIFY2(comma_.ready(), "de_DE.UTF-8 is not installed: the test command generates it");
-    QVERIFY(std::setlocale(LC_ALL, "") != nullptr);
+    QVERIFY2(comma_.ready(), "no comma locale: on Linux the test command generates de_DE.UTF-8");
+    QVERIFY(comma_.SetCommaCLocale());
     QCOMPARE(std::localeconv()->decimal_point, ",");
     QCOMPARE(QString::fromStdString(rtl::FormatFixed(1234.5678, 2, ".")), QString("1234.57"));
     QCOMPARE(std::localeconv()->decimal_point, ",");

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The Wine prefixes of one test run, each with its own persistent Wine server
+# (one server start instead of one per test).
+#
+#   winePrefixes.sh up <dir> [<name>...]   make <dir>/dot (the user's decimal separator "."),
+#                                          <dir>/comma (sDecimal ","), and a copy of dot per <name>
+#   winePrefixes.sh down <dir>             stop their servers
+set -euo pipefail
+action=${1:?up or down}
+dir=${2:?the folder of the prefixes}
+shift 2
+export WINEDEBUG=-all
+
+stop_servers() {
+  local prefix
+  for prefix in "$dir"/*/; do
+    [ -d "$prefix" ] && WINEPREFIX=${prefix%/} wineserver -k 2>/dev/null || true
+  done
+}
+
+case "$action" in
+  up)
+    stop_servers
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    # A 64-bit prefix runs both programs.
+    WINEPREFIX=$dir/dot WINEARCH=win64 wineboot -i
+    WINEPREFIX=$dir/dot wineserver -w
+    cp -a "$dir/dot" "$dir/comma"
+    WINEPREFIX=$dir/comma wine reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d , /f >/dev/null
+    WINEPREFIX=$dir/comma wineserver -w
+    for name in "$@"; do cp -a "$dir/dot" "$dir/$name"; done
+    for prefix in "$dir"/*/; do WINEPREFIX=${prefix%/} wineserver -p; done
+    ;;
+  down) stop_servers ;;
+  *) echo "usage: $0 up|down <dir> [<name>...]" >&2; exit 2 ;;
+esac
