@@ -39,3 +39,7 @@ ensure_locale() {
 BUILD_PACKAGES=(build-essential cmake nasm qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core libbenchmark-dev)
 # And the 32-bit program, besides.
 BUILD_PACKAGES_I386=(g++-multilib qt6-base-dev:i386 libgl-dev:i386 libbenchmark-dev:i386)
+# The Windows programs: the MinGW-w64 cross compilers, Wine to run them and
+# their tests, NSIS for the installer, Ninja and dpkg-dev for building Qt from
+# Debian's source, Xvfb and ImageMagick for the screenshots.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 fonts-wine nsis ninja-build dpkg-dev xvfb xauth x11-utils imagemagick)
