@@ -30,7 +30,13 @@ case "$action" in
     WINEPREFIX=$dir/comma wine reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d , /f >/dev/null
     WINEPREFIX=$dir/comma wineserver -w
     for name in "$@"; do cp -a "$dir/dot" "$dir/$name"; done
-    for prefix in "$dir"/*/; do WINEPREFIX=${prefix%/} wineserver -p; done
+    # Each server, and the Wine services its first program starts, stay up
+    # for the run: detached from this script's output, which ctest (like
+    # any test's output) reads until every holder has closed it.
+    for prefix in "$dir"/*/; do
+      WINEPREFIX=${prefix%/} wineserver -p </dev/null >/dev/null 2>&1
+      WINEPREFIX=${prefix%/} wine reg query 'HKCU\Control Panel\International' /v sDecimal </dev/null >/dev/null 2>&1
+    done
     ;;
   down) stop_servers ;;
   *) echo "usage: $0 up|down <dir> [<name>...]" >&2; exit 2 ;;
