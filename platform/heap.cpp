@@ -49,9 +49,12 @@ constexpr std::size_t kArenaBytes = 256 * 1024;
 // The state of a free block; a live block's state is its epoch.
 constexpr std::uint64_t kFree = UINT64_MAX;
 
+// The 64-bit fields are 8-aligned explicitly: 32-bit x86 aligns them to 4 in
+// a struct on Linux and to 8 on Windows, and the 32-bit fast paths need one
+// layout.
 struct alignas(kAlignment) StackHeader {
-  unsigned char* below;  // start of the block under this one
-  std::uint64_t state;   // the epoch of the block's request, or kFree
+  unsigned char* below;              // start of the block under this one
+  alignas(8) std::uint64_t state;    // the epoch of the block's request, or kFree
 };
 static_assert(sizeof(StackHeader) == kAlignment);
 
@@ -112,7 +115,7 @@ constexpr std::size_t kFastBytesBelow = kArenaBytes + 1;
 
 struct HeapState {
   Stack stack;
-  std::uint64_t epoch = 0;  // of the requests since the latest mark
+  alignas(8) std::uint64_t epoch = 0;  // of the requests since the latest mark
   std::size_t fastBytesBelow = kFastBytesBelow;  // or 0
   ListHeader* newest = nullptr;
   std::uint64_t liveOffStack = 0;
@@ -253,9 +256,9 @@ BOOL WINAPI HeapFree(HANDLE handle, DWORD flags, LPVOID memory) {
 // The 32-bit fast paths are heapFastPaths-x86.asm, written against this
 // layout.
 static_assert(offsetof(HeapState, stack) == 0 && offsetof(Stack, top) == 0 && offsetof(Stack, end) == 4 &&
-              offsetof(Stack, freeBlocks) == 8 && offsetof(HeapState, epoch) == 12 &&
-              offsetof(HeapState, fastBytesBelow) == 20);
-static_assert(offsetof(StackHeader, below) == 0 && offsetof(StackHeader, state) == 4);
+              offsetof(Stack, freeBlocks) == 8 && offsetof(HeapState, epoch) == 16 &&
+              offsetof(HeapState, fastBytesBelow) == 24);
+static_assert(offsetof(StackHeader, below) == 0 && offsetof(StackHeader, state) == 8);
 #if defined(__SANITIZE_ADDRESS__)
 #error "the 32-bit fast paths do not poison the arena for the sanitizer"
 #endif
