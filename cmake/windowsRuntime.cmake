@@ -5,7 +5,8 @@
 #
 # Sets ZELVIK_WINDOWS_DLLS (files beside the exe), ZELVIK_WINDOWS_PLUGINS
 # (pairs of "<folder>;<file>", each folder beside the exe) and, under Wine,
-# ZELVIK_WINE_RUN (the emulator script).
+# ZELVIK_WINE_RUN (the emulator script) and ZELVIK_WINE_TEST (the same for a
+# QtTest program, with its report).
 if(NOT WIN32)
   return()
 endif()
@@ -46,4 +47,7 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${ZELVIK_WINE_RUN} @ONLY
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ZELVIK_WINE_RUN})
+  set(ZELVIK_WINE_TEST ${CMAKE_BINARY_DIR}/wine-test)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-test.in ${ZELVIK_WINE_TEST} @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endif()
