@@ -1,0 +1,76 @@
+# The Windows packages of ${ZELVIK_PROGRAM}: cpack in the build tree (or cpack
+# --preset win64 / win32) writes ${ZELVIK_PROGRAM}-<version>-windows.zip, the
+# installed folder as it is, and ${ZELVIK_PROGRAM}-<version>-setup.exe, an NSIS
+# installer for the current user that needs no administrator rights: it
+# installs into %LOCALAPPDATA%\Programs\${ZELVIK_PROGRAM}, adds a Start-menu
+# entry and registers its uninstaller under HKCU. The two programs have their
+# own names, folders and registry keys, so they install side by side.
+if(NOT WIN32)
+  return()
+endif()
+
+if(ZELVIK_ARCH STREQUAL "x64")
+  set(ZELVIK_DISPLAY_NAME "Zelvik (x86-64)")
+else()
+  set(ZELVIK_DISPLAY_NAME "Zelvik (32-bit x86)")
+endif()
+
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_PACKAGE_NAME ${ZELVIK_PROGRAM})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Zelvik")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "Determinant benchmark: compiled C++ against hand-written SSE")
+set(CPACK_PACKAGE_FILE_NAME ${ZELVIK_PROGRAM}-${PROJECT_VERSION}-windows)
+set(CPACK_STRIP_FILES ON)
+
+# The project has no licence text: no licence page with CPack's placeholder.
+set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+
+# The installer's file name; cpack reads this file once per generator.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackWindows.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE} [[
+if(CPACK_GENERATOR STREQUAL "NSIS")
+  set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-setup")
+endif()
+]])
+
+set(CPACK_PACKAGE_INSTALL_DIRECTORY ${ZELVIK_PROGRAM})
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${ZELVIK_PROGRAM})
+# CPackConfig.cmake takes the value as a quoted string: its backslash escaped.
+set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
+set(CPACK_NSIS_PACKAGE_NAME "${ZELVIK_DISPLAY_NAME}")  # also the Start-menu folder
+set(CPACK_NSIS_DISPLAY_NAME "${ZELVIK_DISPLAY_NAME}")  # in the list of installed apps
+set(CPACK_PACKAGE_EXECUTABLES ${ZELVIK_PROGRAM} "${ZELVIK_DISPLAY_NAME}")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_INSTALLED_ICON_NAME ${ZELVIK_PROGRAM}.exe)
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(_zelvik_icon ${PROJECT_SOURCE_DIR}/app/icons/zelvik.ico)
+if(EXISTS ${_zelvik_icon})
+  set(CPACK_NSIS_MUI_ICON ${_zelvik_icon})
+  set(CPACK_NSIS_MUI_UNIICON ${_zelvik_icon})
+endif()
+
+# CPack's NSIS template asks for elevation, and installs for all users when
+# it gets it (HKLM, the common Start menu) or else into Documents. A copy of
+# it, found first through CPACK_MODULE_PATH, stays with the current user.
+file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in _zelvik_nsis)
+foreach(change
+    "RequestExecutionLevel admin=>RequestExecutionLevel user"
+    "SetShellVarContext all=>SetShellVarContext current"
+    "$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@=>@CPACK_NSIS_INSTALL_ROOT@\\@CPACK_PACKAGE_INSTALL_DIRECTORY@")
+  string(REPLACE "=>" ";" change "${change}")
+  list(GET change 0 from)
+  list(GET change 1 to)
+  string(FIND "${_zelvik_nsis}" "${from}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "CPack's NSIS template has no \"${from}\" any more: "
+      "see how it chooses between current user and all users")
+  endif()
+  string(REPLACE "${from}" "${to}" _zelvik_nsis "${_zelvik_nsis}")
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/cpack-nsis/NSIS.template.in "${_zelvik_nsis}")
+set(CPACK_MODULE_PATH ${CMAKE_BINARY_DIR}/cpack-nsis)
+
+include(CPack)

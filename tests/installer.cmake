@@ -1,0 +1,25 @@
+# The Windows installer under Wine (installerUnderWine.sh): cpack makes this
+# tree's packages, and the setup program installs, starts and uninstalls the
+# program in a Wine prefix of the test's own. Like test_packages it expects a
+# full build before ctest (cpack's preinstall step builds what is missing).
+if(NOT ZELVIK_WINE_RUN)
+  return()
+endif()
+
+# What the installed folder must hold: the program, the readme, the run-time
+# DLLs and the plugins in their folders.
+set(installed ${ZELVIK_PROGRAM}.exe README-windows.txt)
+foreach(dll IN LISTS ZELVIK_WINDOWS_DLLS)
+  list(APPEND installed "$<PATH:GET_FILENAME,${dll}>")
+endforeach()
+set(plugins ${ZELVIK_WINDOWS_PLUGINS})
+while(plugins)
+  list(POP_FRONT plugins folder file)
+  list(APPEND installed "${folder}/$<PATH:GET_FILENAME,${file}>")
+endwhile()
+add_test(NAME installerUnderWine
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/installerUnderWine.sh
+    ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+    ${ZELVIK_PROGRAM} ${PROJECT_VERSION}
+    $<TARGET_FILE_DIR:Qt6::QOffscreenIntegrationPlugin> ${installed})
+set_tests_properties(installerUnderWine PROPERTIES TIMEOUT 600)
