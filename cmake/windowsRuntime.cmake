@@ -4,7 +4,9 @@
 # Wine (CMake's cross-compiling emulator).
 #
 # Sets ZELVIK_WINDOWS_DLLS (files beside the exe), ZELVIK_WINDOWS_PLUGINS
-# (pairs of "<folder>;<file>", each folder beside the exe) and, under Wine,
+# (pairs of "<folder>;<file>", each folder beside the exe),
+# ZELVIK_WINDOWS_RUNTIME_FILES (all of them relative to the exe's folder) and,
+# under Wine,
 # ZELVIK_WINE_RUN (the emulator script) and ZELVIK_WINE_TEST (the same for a
 # QtTest program, with its report).
 if(NOT WIN32)
@@ -39,6 +41,17 @@ endforeach()
 set(ZELVIK_WINDOWS_PLUGINS
   platforms $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
   styles $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>)
+
+# The same files by their places in the installed folder.
+set(ZELVIK_WINDOWS_RUNTIME_FILES)
+foreach(dll IN LISTS ZELVIK_WINDOWS_DLLS)
+  list(APPEND ZELVIK_WINDOWS_RUNTIME_FILES "$<PATH:GET_FILENAME,${dll}>")
+endforeach()
+set(_zelvik_plugins ${ZELVIK_WINDOWS_PLUGINS})
+while(_zelvik_plugins)
+  list(POP_FRONT _zelvik_plugins folder file)
+  list(APPEND ZELVIK_WINDOWS_RUNTIME_FILES "${folder}/$<PATH:GET_FILENAME,${file}>")
+endwhile()
 
 if(CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
   find_program(ZELVIK_WINE wine REQUIRED)

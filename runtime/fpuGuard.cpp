@@ -20,6 +20,18 @@
 #include "runtime/errors.h"
 #include "runtime/trapJump.h"
 
+// The part of the jump that every OS shares.
+namespace trapJump {
+
+GuardPoint* innermost = nullptr;
+
+void JumpToGuard(Failure failure) {
+  innermost->failure = failure;
+  TRAP_JUMP(innermost->env);
+}
+
+}  // namespace trapJump
+
 namespace {
 
 constexpr std::uint32_t kTrapMxcsr = 0x1900;     // round to nearest; IM, ZM, OM unmasked

@@ -12,13 +12,6 @@
 
 namespace trapJump {
 
-GuardPoint* innermost = nullptr;
-
-void JumpToGuard(Failure failure) {
-  innermost->failure = failure;
-  TRAP_JUMP(innermost->env);
-}
-
 namespace {
 
 Failure FailureOf(int code) {

@@ -21,13 +21,6 @@
 
 namespace trapJump {
 
-GuardPoint* innermost = nullptr;
-
-void JumpToGuard(Failure failure) {
-  innermost->failure = failure;
-  TRAP_JUMP(innermost->env);
-}
-
 namespace {
 
 constexpr DWORD kMultipleFaults = 0xC00002B4;  // STATUS_FLOAT_MULTIPLE_FAULTS

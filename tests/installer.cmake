@@ -8,15 +8,7 @@ endif()
 
 # What the installed folder must hold: the program, the readme, the run-time
 # DLLs and the plugins in their folders.
-set(installed ${ZELVIK_PROGRAM}.exe README-windows.txt)
-foreach(dll IN LISTS ZELVIK_WINDOWS_DLLS)
-  list(APPEND installed "$<PATH:GET_FILENAME,${dll}>")
-endforeach()
-set(plugins ${ZELVIK_WINDOWS_PLUGINS})
-while(plugins)
-  list(POP_FRONT plugins folder file)
-  list(APPEND installed "${folder}/$<PATH:GET_FILENAME,${file}>")
-endwhile()
+set(installed ${ZELVIK_PROGRAM}.exe README-windows.txt ${ZELVIK_WINDOWS_RUNTIME_FILES})
 add_test(NAME installerUnderWine
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/installerUnderWine.sh
     ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake
