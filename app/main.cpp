@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "mainUnit.h"
+#include "mainUnit/mainUnit.h"
 #include "platform/target.h"
 #include "runtime/numberFormat.h"
 

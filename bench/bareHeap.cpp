@@ -1,4 +1,4 @@
-#include "bareHeap.h"
+#include "bench/bareHeap.h"
 
 #include <cstdint>
 

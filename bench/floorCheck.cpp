@@ -1,59 +1,16 @@
-#include "floorCheck.h"
+#include "bench/floorCheck.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "floorDeterminant.h"
+#include "bench/floorDeterminant.h"
+#include "bench/matrices.h"
 #include "kernels/asmDeterminant.h"
-#include "matrices.h"
+#include "tests/matrices.h"
 
-namespace {
-
-// The exact determinant of an integer matrix by fraction-free elimination:
-// every division is exact and every intermediate is a minor of the matrix.
-std::int64_t ExactDeterminant(const std::vector<float>& a, int n) {
-  std::vector<std::int64_t> m(a.begin(), a.end());
-  const auto at = [&](int r, int c) -> std::int64_t& { return m[static_cast<std::size_t>(r) * n + c]; };
-  std::int64_t sign = 1, previous = 1;
-  for (int k = 0; k < n - 1; ++k) {
-    if (at(k, k) == 0) {
-      int pivot = k + 1;
-      while (pivot < n && at(pivot, k) == 0) ++pivot;
-      if (pivot == n) return 0;
-      for (int c = 0; c < n; ++c) std::swap(at(k, c), at(pivot, c));
-      sign = -sign;
-    }
-    for (int i = k + 1; i < n; ++i)
-      for (int j = k + 1; j < n; ++j) at(i, j) = (at(i, j) * at(k, k) - at(i, k) * at(k, j)) / previous;
-    previous = at(k, k);
-  }
-  return sign * at(n - 1, n - 1);
-}
-
-// Entries from -r to r, with r small enough that every partial sum of the
-// expansion (at most n*r times a Hadamard bound of order n-1) stays below
-// 2^24: float32 then holds every intermediate exactly.
-std::vector<float> SmallIntegers(int n, std::uint32_t seed) {
-  const int r = n <= 7 ? 3 : 1;
-  std::mt19937 engine(seed);
-  std::uniform_int_distribution<int> k(-r, r);
-  std::vector<float> m(static_cast<std::size_t>(n) * n);
-  for (float& x : m) x = static_cast<float>(k(engine));
-  return m;
-}
-
-std::uint32_t Bits(float x) {
-  std::uint32_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-
-}  // namespace
+using namespace testMatrices;
 
 std::string FloorCheckFailure() {
   const struct {

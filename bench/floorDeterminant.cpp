@@ -1,12 +1,12 @@
 // Built with SSE arithmetic on both targets (-msse2 -mfpmath=sse on 32-bit
 // x86): every float operation rounds to float32, as in the vector routine.
-#include "floorDeterminant.h"
+#include "bench/floorDeterminant.h"
 
 #include <xmmintrin.h>
 
 #include <cstddef>
 
-#include "bareHeap.h"
+#include "bench/bareHeap.h"
 #include "platform/win32.h"
 
 namespace {

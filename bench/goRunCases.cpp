@@ -1,4 +1,4 @@
-#include "goRunCases.h"
+#include "bench/goRunCases.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "mainUnit.h"
-#include "memoLines.h"
-#include "perCall.h"
+#include "bench/perCall.h"
+#include "bench/use.h"
+#include "mainUnit/mainUnit.h"
+#include "mainUnit/memoLines.h"
+#include "mainUnit/randomMatrix.h"
+#include "mainUnit/spinEdit.h"
 #include "platform/win32.h"
-#include "randomMatrix.h"
 #include "runtime/fpuGuard.h"
 #include "runtime/numberFormat.h"
 #include "runtime/random.h"
-#include "spinEdit.h"
-#include "use.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kernelCases.h"
+#include "bench/kernelCases.h"
 
 #include <benchmark/benchmark.h>
 
@@ -6,18 +6,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "floorDeterminant.h"
+#include "bench/floorDeterminant.h"
+#include "bench/matrices.h"
+#include "bench/perCall.h"
+#include "bench/use.h"
 #include "kernels/asmDeterminant.h"
-#include "mainUnit.h"
-#include "matrices.h"
-#include "perCall.h"
-#include "use.h"
+#include "mainUnit/calcDeterminant.h"
 
 namespace {
 
 constexpr std::uint32_t kSeed = 20240601;  // the same matrix of each order in every run
 
-float Compiled(const float* matrix, int n) { return TForm1::CalcDeterminant(matrix, n); }
+float Compiled(const float* matrix, int n) { return compiledKernel::CalcDeterminant(matrix, n); }
 float Asm(const float* matrix, int n) {
   // As the window passes it: the order widened to an unsigned machine word.
   return AsmDeterminant(matrix, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(n)));

@@ -1,4 +1,4 @@
-#include "layerCases.h"
+#include "bench/layerCases.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,13 +9,13 @@
 #include <random>
 #include <vector>
 
-#include "bareHeap.h"
-#include "floorDeterminant.h"
-#include "matrices.h"
-#include "perCall.h"
+#include "bench/bareHeap.h"
+#include "bench/floorDeterminant.h"
+#include "bench/matrices.h"
+#include "bench/perCall.h"
+#include "bench/use.h"
 #include "platform/win32.h"
 #include "runtime/fpuGuard.h"
-#include "use.h"
 
 namespace {
 

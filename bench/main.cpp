@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "floorCheck.h"
-#include "goRunCases.h"
-#include "kernelCases.h"
-#include "layerCases.h"
+#include "bench/floorCheck.h"
+#include "bench/goRunCases.h"
+#include "bench/kernelCases.h"
+#include "bench/layerCases.h"
 #include "platform/target.h"
 #include "runtime/numberFormat.h"
 

@@ -1,8 +1,8 @@
-#include "matrices.h"
+#include "bench/matrices.h"
 
 #include <cstddef>
 
-#include "randomMatrix.h"
+#include "mainUnit/randomMatrix.h"
 #include "runtime/random.h"
 
 namespace benchMatrices {

@@ -1,4 +1,4 @@
-#include "anchors.h"
+#include "mainUnit/anchors.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -6,9 +6,10 @@
 //
 // The frames hold nothing with a destructor: a floating-point trap leaves
 // them by a jump, and the trap guard returns their heap blocks.
+#include "mainUnit/calcDeterminant.h"
+
 #include <cstddef>
 
-#include "mainUnit.h"
 #include "platform/target.h"
 #include "platform/win32.h"
 
@@ -47,7 +48,7 @@ float Order2(const float* a) {
 
 }  // namespace
 
-float TForm1::CalcDeterminant(const float* matrix, int n) {
+float compiledKernel::CalcDeterminant(const float* matrix, int n) {
   switch (n) {
     case 4: return Order4(matrix);
     case 3: return Order3(matrix);

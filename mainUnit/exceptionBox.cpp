@@ -1,4 +1,4 @@
-#include "exceptionBox.h"
+#include "mainUnit/exceptionBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,17 +1,17 @@
-#include "mainUnit.h"
+#include "mainUnit/mainUnit.h"
 
 #include <QPushButton>
 #include <QResizeEvent>
 #include <cstddef>
 #include <string>
 
-#include "anchors.h"
-#include "exceptionBox.h"
 #include "kernels/asmDeterminant.h"
-#include "memoLines.h"
+#include "mainUnit/anchors.h"
+#include "mainUnit/exceptionBox.h"
+#include "mainUnit/memoLines.h"
+#include "mainUnit/randomMatrix.h"
 #include "platform/target.h"
 #include "platform/win32.h"
-#include "randomMatrix.h"
 #include "runtime/fpuGuard.h"
 #include "runtime/intConvert.h"
 #include "runtime/numberFormat.h"

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "mainUnit/calcDeterminant.h"
+
 namespace Ui {
 class TForm1;
 }
@@ -22,11 +24,9 @@ class TForm1 : public QWidget {
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // The compiled kernel: the determinant of the n x n row-major matrix.
-  // Orders 2, 3 and 4 by fixed formulas, any other order by expansion along
-  // row 0 with one minor block per level from the process heap; n <= 1
-  // gives 0.0. Uses no state of the window, hence static.
-  static float CalcDeterminant(const float* matrix, int n);
+  // The compiled kernel (calcDeterminant.h) under the window's name. Uses
+  // no state of the window, hence static.
+  static float CalcDeterminant(const float* matrix, int n) { return compiledKernel::CalcDeterminant(matrix, n); }
 
   // Handlers. The button slots call the click handlers inside
   // errorBox::CatchAtBoundary; the handlers themselves throw.

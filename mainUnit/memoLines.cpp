@@ -1,4 +1,4 @@
-#include "memoLines.h"
+#include "mainUnit/memoLines.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

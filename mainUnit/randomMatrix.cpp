@@ -1,4 +1,4 @@
-#include "randomMatrix.h"
+#include "mainUnit/randomMatrix.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "spinEdit.h"
+#include "mainUnit/spinEdit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

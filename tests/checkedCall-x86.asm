@@ -6,6 +6,9 @@
 ; its arguments to the caller and left exactly its float result on the x87
 ; stack. Returns that result.
 ;
+; CheckedCoreCall: the same for an fn that returns its float in lane 0 of
+; xmm0 (the core); the thunk still returns it on the x87 stack.
+;
 ; block (dwords): [0..3] ebx ebp esi edi to set, [4..7] what they hold after
 ; the call, [8] esp at the call, [9] esp after it, [10] the tag word before
 ; the call, [11] after it.
@@ -16,10 +19,12 @@
 %include "kernels/abi.inc"
 
 GLOBAL_C CheckedCall
+GLOBAL_C CheckedCoreCall
 
 section .bss
-  thunkEsp:   resd 1
-  thunkBlock: resd 1
+  thunkEsp:     resd 1
+  thunkBlock:   resd 1
+  resultInXmm0: resd 1                    ; 1 when fn returns in xmm0
 
 section .text
 
@@ -33,12 +38,18 @@ section .text
 ; Frame (esp after the sub): [esp+0..27] an x87 environment; the arguments
 ; are at [esp+48] (fn), [esp+52] (matrix), [esp+56] (count), [esp+60] (block).
 CheckedCall:
+        xor     eax, eax
+        jmp     checkedBody
+CheckedCoreCall:
+        mov     eax, 1
+checkedBody:
         push    ebp
         push    ebx
         push    esi
         push    edi
         sub     esp, 28                   ; 16-byte aligned again
         LOAD_GOT ecx
+        mov     [STATIC(ecx, resultInXmm0)], eax
         mov     eax, [esp+60]
         mov     [STATIC(ecx, thunkBlock)], eax
         mov     [STATIC(ecx, thunkEsp)], esp
@@ -81,9 +92,16 @@ CheckedCall:
         movzx   edx, word [esp+8]
         mov     [TAGS_AFTER], edx
 
-        ; Return st0 alone: whatever else fn left on the x87 stack is
-        ; dropped, so that a fault stays within this call's record.
+        ; Return fn's result alone on the x87 stack: whatever else fn left
+        ; there is dropped, so that a fault stays within this call's record.
+        ; Nothing above has touched xmm0.
+        cmp     dword [STATIC(ecx, resultInXmm0)], 0
+        jne     .fromXmm0
         fstp    dword [esp]
+        jmp     .resultStored
+.fromXmm0:
+        movss   [esp], xmm0
+.resultStored:
         emms                              ; every x87 register empty
         fld     dword [esp]
 

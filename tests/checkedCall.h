@@ -1,8 +1,8 @@
-// A call of a vector-routine entry through the register-checking thunk of the
-// target (tests/checkedCall-<target>.asm): every register the calling
-// convention asks a callee to keep is set to a known value before the call
-// and read back after it, and the x87 register stack is looked at on both
-// sides.
+// A call of the vector routine's entry or core through the register-checking
+// thunk of the target (tests/checkedCall-<target>.asm): every register the
+// calling convention asks a callee to keep is set to a known value before the
+// call and read back after it, and the x87 register stack is looked at on
+// both sides.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +16,7 @@
 namespace checkedCall {
 
 using Entry = float(ZELVIK_ASMCALL*)(const float* matrix, std::size_t count);
+using CoreEntry = float(ZELVIK_ASMCORECALL*)(const float* matrix, std::size_t count);
 
 // Something the callee must leave as it found it.
 struct Kept {
@@ -70,6 +71,9 @@ inline Record Call(Entry fn, const float* matrix, std::size_t count) {
   return record;
 }
 
+// The core has the entry's convention here, but for xmm6-xmm10.
+inline Record CallCore(CoreEntry fn, const float* matrix, std::size_t count) { return Call(fn, matrix, count); }
+
 #elif defined(__i386__)
 
 // The entry returns its float on the x87 stack: exactly one value.
@@ -77,12 +81,16 @@ inline constexpr int kX87Results = 1;
 
 extern "C" ZELVIK_ASMCALL float CheckedCall(Entry fn, const float* matrix, std::size_t count,
                                             std::uint32_t* block);
+// The same for the core, whose result the thunk takes from xmm0.
+extern "C" ZELVIK_ASMCALL float CheckedCoreCall(CoreEntry fn, const float* matrix, std::size_t count,
+                                                std::uint32_t* block);
 
 // block: ebx ebp esi edi, then their values after the call, esp at the call
 // and after it, the x87 tag word before and after.
-inline Record Call(Entry fn, const float* matrix, std::size_t count) {
+template <typename Thunk, typename Fn>
+inline Record CallThrough(Thunk thunk, Fn fn, const float* matrix, std::size_t count) {
   std::uint32_t block[12] = {0x01234567u, 0x89ABCDEFu, 0x5555AAAAu, 0xC3A5965Au};
-  const float result = CheckedCall(fn, matrix, count, block);
+  const float result = thunk(fn, matrix, count, block);
   static const char* const names[] = {"ebx", "ebp", "esi", "edi"};
   Record record{result, {}, X87ValuesInUse(block[11]) - X87ValuesInUse(block[10])};
   for (int i = 0; i < 4; ++i) record.kept.append({names[i], block[i], block[4 + i]});
@@ -90,6 +98,13 @@ inline Record Call(Entry fn, const float* matrix, std::size_t count) {
   // where the call left it.
   record.kept.append({"esp", block[8], block[9]});
   return record;
+}
+
+inline Record Call(Entry fn, const float* matrix, std::size_t count) {
+  return CallThrough(&CheckedCall, fn, matrix, count);
+}
+inline Record CallCore(CoreEntry fn, const float* matrix, std::size_t count) {
+  return CallThrough(&CheckedCoreCall, fn, matrix, count);
 }
 
 #endif

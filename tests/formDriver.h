@@ -12,8 +12,8 @@
 #include <QtTest>
 #include <cmath>
 
+#include "mainUnit/spinEdit.h"
 #include "runtime/numberFormat.h"
-#include "spinEdit.h"
 
 namespace formDriver {
 

@@ -20,7 +20,7 @@ target_compile_definitions(test_asmDeterminant PRIVATE
   ZELVIK_ASM_RESULTS="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/asmResults.txt")
 if(ZELVIK_ARCH STREQUAL x64)
   add_executable(makeAsmResults fixtures/makeAsmResults.cpp)
-  target_include_directories(makeAsmResults PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(makeAsmResults PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(makeAsmResults PRIVATE zelvik_kernels)
 endif()
 

@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "kernels/asmDeterminant.h"
-#include "mainUnit.h"
+#include "mainUnit/calcDeterminant.h"
 
 namespace testKernels {
 
 using Kernel = float (*)(const float* matrix, int n);
 
-inline float Compiled(const float* a, int n) { return TForm1::CalcDeterminant(a, n); }
+inline float Compiled(const float* a, int n) { return compiledKernel::CalcDeterminant(a, n); }
 inline float Vector(const float* a, int n) { return AsmDeterminant(a, static_cast<std::size_t>(n)); }
 
 // Name and kernel of each, for rows of a data table.

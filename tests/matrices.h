@@ -1,4 +1,4 @@
-// Matrices for the kernel tests.
+// Matrices for the kernel tests and the bench's check of its floor routines.
 #pragma once
 
 #include <cmath>
@@ -18,10 +18,13 @@ inline std::vector<float> Random(int n, std::uint32_t seed) {
   return m;
 }
 
-// Small integers: every intermediate of both kernels is exact up to order 6.
+// Small integers from -r to r, with r small enough that every partial sum of
+// the expansion (at most n*r times a Hadamard bound of order n-1) stays below
+// 2^24: float32 then holds every intermediate exactly, up to order 9.
 inline std::vector<float> SmallIntegers(int n, std::uint32_t seed) {
+  const int r = n <= 7 ? 3 : 1;
   std::mt19937 engine(seed);
-  std::uniform_int_distribution<int> k(-3, 3);
+  std::uniform_int_distribution<int> k(-r, r);
   std::vector<float> m(static_cast<std::size_t>(n) * n);
   for (float& x : m) x = static_cast<float>(k(engine));
   return m;
@@ -44,7 +47,8 @@ inline std::vector<float> Identity(int n) {
   return m;
 }
 
-// The exact determinant of an integer matrix (fraction-free elimination).
+// The exact determinant of an integer matrix by fraction-free elimination:
+// every division is exact and every intermediate is a minor of the matrix.
 inline std::int64_t ExactDeterminant(const std::vector<float>& a, int n) {
   if (n <= 0) return 1;
   std::vector<std::int64_t> m(a.begin(), a.end());

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "mainUnit.h"
+#include "mainUnit/mainUnit.h"
 
 class RecordingForm : public TForm1 {
  public:

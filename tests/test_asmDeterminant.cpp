@@ -7,21 +7,32 @@
 #include <cstring>
 #include <type_traits>
 
-#include "checkedCall.h"
-#include "guardedPages.h"
 #include "kernels/asmDeterminant.h"
-#include "laneModel.h"
-#include "mainUnit.h"
-#include "matrices.h"
+#include "mainUnit/calcDeterminant.h"
 #include "platform/heapTracking.h"
 #include "platform/target.h"
 #include "runtime/fpuGuard.h"
+#include "tests/checkedCall.h"
+#include "tests/guardedPages.h"
+#include "tests/laneModel.h"
+#include "tests/matrices.h"
 
 using namespace testMatrices;
 
 namespace {
 
 float Asm(const std::vector<float>& a, int n) { return AsmDeterminant(a.data(), static_cast<std::size_t>(n)); }
+
+// A register that the core may leave changed although a callee must keep it:
+// on x86-64 xmm6-xmm10, which the entry saves for it; on x86 none.
+bool CoreMayChange(const QByteArray& name) {
+#if defined(__x86_64__)
+  for (int r = 6; r <= 10; ++r)
+    if (name.startsWith("xmm" + QByteArray::number(r) + ' ')) return true;
+#endif
+  Q_UNUSED(name);
+  return false;
+}
 
 // One line of tests/fixtures/asmResults.txt: the order, the determinant's
 // bits, then the bits of the order*order elements, all hex but the order.
@@ -41,13 +52,17 @@ class TestAsmDeterminant : public QObject {
   Q_OBJECT
 
  private slots:
-  void fixedFormsMatchLaneModel_data() {
+  // Many matrices for the fixed forms, a few for the costlier expansion.
+  void matchesLaneModel_data() {
     QTest::addColumn<int>("n");
-    for (int n : {2, 3, 4}) QTest::addRow("order %d", n) << n;
+    QTest::addColumn<int>("matrices");
+    for (int n : {2, 3, 4}) QTest::addRow("fixed form, order %d", n) << n << 3000;
+    for (int n : {0, 1, 5, 6, 7}) QTest::addRow("expansion, order %d", n) << n << 20;
   }
-  void fixedFormsMatchLaneModel() {
+  void matchesLaneModel() {
     QFETCH(int, n);
-    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+    QFETCH(int, matrices);
+    for (std::uint32_t seed = 1; seed <= std::uint32_t(matrices); ++seed) {
       const auto a = seed % 2 ? WideRange(n, seed) : Random(n, seed);
       QCOMPARE(Bits(Asm(a, n)), Bits(laneModel::Determinant(a.data(), n)));
     }
@@ -58,19 +73,7 @@ class TestAsmDeterminant : public QObject {
       QSKIP("the 32-bit compiled kernel rounds its x87 extended result once, not every step");
     for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
       const auto a = WideRange(2, seed);
-      QCOMPARE(Bits(Asm(a, 2)), Bits(TForm1::CalcDeterminant(a.data(), 2)));
-    }
-  }
-
-  void expansionMatchesLaneModel_data() {
-    QTest::addColumn<int>("n");
-    for (int n : {0, 1, 5, 6, 7}) QTest::addRow("order %d", n) << n;
-  }
-  void expansionMatchesLaneModel() {
-    QFETCH(int, n);
-    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-      const auto a = seed % 2 ? WideRange(n, seed) : Random(n, seed);
-      QCOMPARE(Bits(Asm(a, n)), Bits(laneModel::Determinant(a.data(), n)));
+      QCOMPARE(Bits(Asm(a, 2)), Bits(compiledKernel::CalcDeterminant(a.data(), 2)));
     }
   }
 
@@ -123,16 +126,26 @@ class TestAsmDeterminant : public QObject {
     }
   }
 
-  void entryKeepsCalleeSavedRegisters_data() {
+  // The entry keeps every register a callee must; the core all but those it
+  // is documented to overwrite, and it leaves the x87 stack alone. Both give
+  // the entry's result.
+  void keepsCalleeSavedRegisters_data() {
+    QTest::addColumn<bool>("core");
     QTest::addColumn<int>("n");
-    for (int n : {2, 3, 4, 6}) QTest::addRow("order %d", n) << n;
+    for (int n : {2, 3, 4, 6}) {
+      QTest::addRow("entry, order %d", n) << false << n;
+      QTest::addRow("core, order %d", n) << true << n;
+    }
   }
-  void entryKeepsCalleeSavedRegisters() {
+  void keepsCalleeSavedRegisters() {
+    QFETCH(bool, core);
     QFETCH(int, n);
     const auto a = Random(n, 5);
-    const checkedCall::Record call = checkedCall::Call(&AsmDeterminant, a.data(), n);
-    for (const checkedCall::Kept& kept : call.kept) QVERIFY2(kept.after == kept.before, kept.name.constData());
-    QCOMPARE(call.x87ValuesLeft, checkedCall::kX87Results);
+    const checkedCall::Record call = core ? checkedCall::CallCore(&AsmDeterminantCore, a.data(), n)
+                                          : checkedCall::Call(&AsmDeterminant, a.data(), n);
+    for (const checkedCall::Kept& kept : call.kept)
+      if (!(core && CoreMayChange(kept.name))) QVERIFY2(kept.after == kept.before, kept.name.constData());
+    QCOMPARE(call.x87ValuesLeft, core ? 0 : checkedCall::kX87Results);
     QCOMPARE(Bits(call.result), Bits(Asm(a, n)));
   }
 

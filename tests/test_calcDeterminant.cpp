@@ -2,12 +2,13 @@
 // its use of the process heap.
 #include <QtTest>
 
-#include "guardedPages.h"
-#include "mainUnit.h"
-#include "matrices.h"
+#include "mainUnit/calcDeterminant.h"
 #include "platform/heapTracking.h"
 #include "platform/target.h"
+#include "tests/guardedPages.h"
+#include "tests/matrices.h"
 
+using compiledKernel::CalcDeterminant;
 using namespace testMatrices;
 
 namespace {
@@ -51,11 +52,11 @@ class TestCalcDeterminant : public QObject {
   void fixedFormulasFollowTheirOrderOfOperations() {
     for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
       const auto m4 = WideRange(4, seed);
-      QCOMPARE(Bits(TForm1::CalcDeterminant(m4.data(), 4)), Bits(TableOrder4(m4.data())));
+      QCOMPARE(Bits(CalcDeterminant(m4.data(), 4)), Bits(TableOrder4(m4.data())));
       const auto m3 = WideRange(3, seed);
-      QCOMPARE(Bits(TForm1::CalcDeterminant(m3.data(), 3)), Bits(LeftToRightOrder3(m3.data())));
+      QCOMPARE(Bits(CalcDeterminant(m3.data(), 3)), Bits(LeftToRightOrder3(m3.data())));
       const auto m2 = WideRange(2, seed);
-      QCOMPARE(Bits(TForm1::CalcDeterminant(m2.data(), 2)),
+      QCOMPARE(Bits(CalcDeterminant(m2.data(), 2)),
                Bits(static_cast<float>(Real(m2[0]) * m2[3] - Real(m2[1]) * m2[2])));
     }
   }
@@ -73,7 +74,7 @@ class TestCalcDeterminant : public QObject {
         sum = static_cast<float>(Real(TableOrder4(minor.data())) * (Real(sign) * a[col]) + sum);
         sign = static_cast<float>(Real(sign) * -1.0f);
       }
-      QCOMPARE(Bits(TForm1::CalcDeterminant(a.data(), 5)), Bits(sum));
+      QCOMPARE(Bits(CalcDeterminant(a.data(), 5)), Bits(sum));
     }
   }
 
@@ -81,7 +82,7 @@ class TestCalcDeterminant : public QObject {
     for (int n = 2; n <= 6; ++n)
       for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         const auto a = SmallIntegers(n, seed);
-        QCOMPARE(double(TForm1::CalcDeterminant(a.data(), n)), double(ExactDeterminant(a, n)));
+        QCOMPARE(double(CalcDeterminant(a.data(), n)), double(ExactDeterminant(a, n)));
       }
   }
 
@@ -98,19 +99,19 @@ class TestCalcDeterminant : public QObject {
     // Orders 0 and below read no element: the matrix sits after a guard page.
     GuardedBuffer nothing(nullptr, 0, GuardedBuffer::Side::EndsAtGuard);
     const float* matrix = n == 1 ? &a00 : nothing.data();
-    const float det = TForm1::CalcDeterminant(matrix, n);
+    const float det = CalcDeterminant(matrix, n);
     QCOMPARE(Bits(det), Bits(0.0f));
     QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
   }
 
   void identityAndRowSwaps() {
     const auto identity = Identity(5);
-    QCOMPARE(TForm1::CalcDeterminant(identity.data(), 5), 1.0f);
+    QCOMPARE(CalcDeterminant(identity.data(), 5), 1.0f);
     for (int n = 4; n <= 6; ++n) {
       auto a = SmallIntegers(n, 7u + n);
-      const float det = TForm1::CalcDeterminant(a.data(), n);
+      const float det = CalcDeterminant(a.data(), n);
       for (int c = 0; c < n; ++c) std::swap(a[c], a[n + c]);
-      QCOMPARE(TForm1::CalcDeterminant(a.data(), n), -det);
+      QCOMPARE(CalcDeterminant(a.data(), n), -det);
     }
   }
 
@@ -124,7 +125,7 @@ class TestCalcDeterminant : public QObject {
         for (int c = 0; c < n; ++c) norm += double(a[r * n + c]) * a[r * n + c];
         scale *= std::sqrt(norm);
       }
-      QVERIFY2(std::fabs(TForm1::CalcDeterminant(a.data(), n)) <= 1e-5 * scale, qPrintable(QString::number(n)));
+      QVERIFY2(std::fabs(CalcDeterminant(a.data(), n)) <= 1e-5 * scale, qPrintable(QString::number(n)));
     }
   }
 
@@ -136,7 +137,7 @@ class TestCalcDeterminant : public QObject {
     QFETCH(int, n);
     const auto a = Random(n, 3);
     const platform::HeapRequestCount count;
-    TForm1::CalcDeterminant(a.data(), n);
+    CalcDeterminant(a.data(), n);
     QCOMPARE(count.Requests(), AllocationsOfExpansion(n));
     QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
   }

@@ -8,13 +8,13 @@
 #include <new>
 #include <stdexcept>
 
-#include "boxDriver.h"
-#include "exceptionBox.h"
-#include "formDriver.h"
-#include "mainUnit.h"
+#include "mainUnit/exceptionBox.h"
+#include "mainUnit/mainUnit.h"
 #include "platform/heapTracking.h"
 #include "runtime/errors.h"
 #include "runtime/numberFormat.h"
+#include "tests/boxDriver.h"
+#include "tests/formDriver.h"
 
 using namespace boxDriver;
 using namespace formDriver;

@@ -8,8 +8,8 @@
 #include <limits>
 #include <optional>
 
-#include "commaLocale.h"
 #include "runtime/floatText.h"
+#include "tests/commaLocale.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "anchors.h"
-#include "formDriver.h"
-#include "mainUnit.h"
+#include "mainUnit/anchors.h"
+#include "mainUnit/mainUnit.h"
 #include "platform/target.h"
+#include "tests/formDriver.h"
 
 using namespace formDriver;
 

@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <functional>
 
-#include "fpuState.h"
-#include "kernels.h"
-#include "matrices.h"
 #include "platform/heapTracking.h"
 #include "platform/target.h"
 #include "platform/win32.h"
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
+#include "tests/fpuState.h"
+#include "tests/kernels.h"
+#include "tests/matrices.h"
 
 using namespace fpuState;
 using namespace testKernels;
@@ -106,7 +106,7 @@ class TestFpuGuard : public QObject {
     // The caller's environment stays the default one: overflow gives infinity
     // (or NaN from infinities of both signs) and no trap.
     const auto a = Huge(4);
-    const float compiled = TForm1::CalcDeterminant(a.data(), 4);
+    const float compiled = compiledKernel::CalcDeterminant(a.data(), 4);
     const float vector = AsmDeterminant(a.data(), 4);
     std::feclearexcept(FE_ALL_EXCEPT);
     QVERIFY(!std::isfinite(compiled));

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "boxDriver.h"
-#include "formDriver.h"
-#include "mainUnit.h"
+#include "mainUnit/mainUnit.h"
 #include "platform/heapTracking.h"
-#include "runBlock.h"
 #include "runtime/numberFormat.h"
+#include "tests/boxDriver.h"
+#include "tests/formDriver.h"
+#include "tests/runBlock.h"
 
 using namespace formDriver;
 

@@ -8,15 +8,15 @@
 #include <random>
 #include <vector>
 
-#include "formDriver.h"
 #include "kernels/asmDeterminant.h"
-#include "mainUnit.h"
+#include "mainUnit/mainUnit.h"
+#include "mainUnit/randomMatrix.h"
 #include "platform/win32.h"
-#include "randomMatrix.h"
-#include "recordingForm.h"
 #include "runtime/fpuGuard.h"
 #include "runtime/numberFormat.h"
 #include "runtime/random.h"
+#include "tests/formDriver.h"
+#include "tests/recordingForm.h"
 
 using namespace formDriver;
 

@@ -16,13 +16,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "formDriver.h"
-#include "mainUnit.h"
-#include "memoLines.h"
+#include "mainUnit/mainUnit.h"
+#include "mainUnit/memoLines.h"
 #include "platform/heapTracking.h"
-#include "processMemory.h"
-#include "runBlock.h"
 #include "runtime/numberFormat.h"
+#include "tests/formDriver.h"
+#include "tests/processMemory.h"
+#include "tests/runBlock.h"
 
 using namespace formDriver;
 

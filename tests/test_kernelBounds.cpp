@@ -3,10 +3,10 @@
 // order gives the result of an ordinary buffer, without a fault.
 #include <QtTest>
 
-#include "guardedPages.h"
-#include "kernels.h"
-#include "matrices.h"
 #include "platform/heapTracking.h"
+#include "tests/guardedPages.h"
+#include "tests/kernels.h"
+#include "tests/matrices.h"
 
 using namespace testMatrices;
 

@@ -5,7 +5,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "memoLines.h"
+#include "mainUnit/memoLines.h"
 
 class TestMemoLines : public QObject {
   Q_OBJECT

@@ -7,8 +7,8 @@
 #include <clocale>
 #include <limits>
 
-#include "commaLocale.h"
 #include "runtime/numberFormat.h"
+#include "tests/commaLocale.h"
 
 class TestNumberFormat : public QObject {
   Q_OBJECT

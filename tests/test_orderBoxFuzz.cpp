@@ -18,10 +18,10 @@
 #include <optional>
 #include <random>
 
-#include "boxDriver.h"
-#include "formDriver.h"
-#include "recordingForm.h"
 #include "runtime/numberFormat.h"
+#include "tests/boxDriver.h"
+#include "tests/formDriver.h"
+#include "tests/recordingForm.h"
 
 using namespace formDriver;
 

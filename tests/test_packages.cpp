@@ -7,7 +7,7 @@
 // and zelvik-x86 packages never ship the same path and install side by side.
 #include <QtTest>
 
-#include "desktopFiles.h"
+#include "tests/desktopFiles.h"
 
 #include <QDir>
 #include <QFile>

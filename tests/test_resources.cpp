@@ -7,7 +7,7 @@
 // exist, and the manifest must be XML that Windows will accept.
 #include <QtTest>
 
-#include "desktopFiles.h"
+#include "tests/desktopFiles.h"
 
 #include <QDataStream>
 #include <QDir>

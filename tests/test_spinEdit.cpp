@@ -8,9 +8,9 @@
 #include <limits>
 #include <memory>
 
-#include "formDriver.h"
-#include "mainUnit.h"
+#include "mainUnit/mainUnit.h"
 #include "runtime/numberFormat.h"
+#include "tests/formDriver.h"
 
 using namespace formDriver;
 

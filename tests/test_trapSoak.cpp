@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "kernels/asmDeterminant.h"
-#include "mainUnit.h"
-#include "matrices.h"
+#include "mainUnit/calcDeterminant.h"
 #include "platform/heapTracking.h"
-#include "fpuState.h"
-#include "processMemory.h"
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
+#include "tests/fpuState.h"
+#include "tests/matrices.h"
+#include "tests/processMemory.h"
 
 using namespace fpuState;
 using namespace testMatrices;
@@ -29,7 +29,7 @@ void TrappingRun(int i, const std::vector<std::vector<float>>& matrices, QString
   try {
     float det = 0.0f;
     rtl::Guarded([&] {
-      det = compiled ? TForm1::CalcDeterminant(a.data(), n) : AsmDeterminant(a.data(), static_cast<std::size_t>(n));
+      det = compiled ? compiledKernel::CalcDeterminant(a.data(), n) : AsmDeterminant(a.data(), static_cast<std::size_t>(n));
     });
     *message = "no trap, result " + QString::number(det);
   } catch (const rtl::EMathError& e) {
@@ -90,7 +90,7 @@ class TestTrapSoak : public QObject {
     const auto exact = SmallIntegers(6, 3);
     float compiled = 0.0f, vector = 0.0f;
     rtl::Guarded([&] {
-      compiled = TForm1::CalcDeterminant(exact.data(), 6);
+      compiled = compiledKernel::CalcDeterminant(exact.data(), 6);
       vector = AsmDeterminant(exact.data(), 6);
     });
     QCOMPARE(double(compiled), double(ExactDeterminant(exact, 6)));
