@@ -9,12 +9,6 @@ if(NOT WIN32)
   return()
 endif()
 
-if(ZELVIK_ARCH STREQUAL "x64")
-  set(ZELVIK_DISPLAY_NAME "Zelvik (x86-64)")
-else()
-  set(ZELVIK_DISPLAY_NAME "Zelvik (32-bit x86)")
-endif()
-
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME ${ZELVIK_PROGRAM})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -1,7 +1,13 @@
 #include "mainUnit/mainUnit.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -10,6 +16,7 @@
 #include "mainUnit/exceptionBox.h"
 #include "mainUnit/memoLines.h"
 #include "mainUnit/randomMatrix.h"
+#include "mainUnit/windowPlace.h"
 #include "platform/target.h"
 #include "platform/win32.h"
 #include "runtime/fpuGuard.h"
@@ -59,14 +66,40 @@ std::string ElapsedLine(double milliseconds) {
   return "Elapsed time: " + rtl::FormatFixed(milliseconds, 3) + " miliseconds.";
 }
 
+// A tab stop every eight average character widths of the pane's font, as in
+// a Windows edit control (32 dialog units of a quarter width each); with
+// Qt's 80 px a matrix row wraps from order 10 up.
+void FitTabStop(QPlainTextEdit* pane) { pane->setTabStopDistance(8 * QFontMetricsF(pane->font()).averageCharWidth()); }
+
+// Refits the tab stop of the pane it watches whenever the pane's font changes.
+class TabStopFollowsFont : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FontChange) FitTabStop(static_cast<QPlainTextEdit*>(watched));
+    return false;
+  }
+};
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
   ui->setupUi(this);
   move(kStoredLeft, kStoredTop);
   // A label sizes itself to its caption from its stored top-left corner, so
-  // the caption shows whole in whatever font the system gives.
-  ui->lblmatOrder->resize(ui->lblmatOrder->sizeHint());
+  // the caption shows whole in whatever font the system gives. Its right
+  // edge keeps the stored gap to the order box: a wider caption moves the
+  // label left, down to the form's edge, and only a caption too wide for
+  // that is cut.
+  QLabel* label = ui->lblmatOrder;
+  const int labelLimit = label->geometry().right() + 1;  // the box's left edge less the stored gap
+  const QSize caption = label->sizeHint();
+  const int labelLeft = std::max(0, std::min(label->x(), labelLimit - caption.width()));
+  label->setGeometry(labelLeft, label->y(), std::min(caption.width(), labelLimit - labelLeft), caption.height());
+  // The pane draws with its style sheet's font, applied when it is polished.
+  ui->Memo->ensurePolished();
+  FitTabStop(ui->Memo);
+  ui->Memo->installEventFilter(new TabStopFollowsFont(ui->Memo));
   lines_ = std::make_unique<MemoLines>(ui->Memo);
   anchors_ = std::make_unique<anchors::AnchorSet>(this);
   connect(ui->btGo, &QPushButton::clicked, this,
@@ -133,6 +166,19 @@ void TForm1::TimeAsmDeterminant(const float* matrix, int n) {
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (anchors_) anchors_->Apply(event->size());
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The window exists by now: its frame is known where the platform reports
+  // one (else the frame is the bare geometry), and so is its screen. pos() is
+  // the frame's corner; frameGeometry() may still put the frame around the
+  // stored place rather than at it.
+  const QRect outer(pos(), frameGeometry().size());
+  QScreen* onScreen = QGuiApplication::screenAt(outer.center());
+  if (!onScreen) onScreen = screen();
+  const QPoint place = windowPlace::Fit(outer.topLeft(), outer.size(), onScreen->availableGeometry());
+  if (place != outer.topLeft()) move(place);
 }
 
 void TForm1::AddLine(const std::string& line) { lines_->Add(QString::fromStdString(line)); }

@@ -16,6 +16,7 @@ class AnchorSet;
 }
 class MemoLines;
 class QResizeEvent;
+class QShowEvent;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -50,6 +51,9 @@ class TForm1 : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Moves the window to fit the available area of its screen when it does
+  // not fit where it is (at the first show: the stored place).
+  void showEvent(QShowEvent* event) override;
 
  private:
   void AddLine(const std::string& line);

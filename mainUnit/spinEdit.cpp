@@ -1,14 +1,23 @@
 #include "mainUnit/spinEdit.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "runtime/floatText.h"
 #include "runtime/numberFormat.h"
+
+namespace {
+
+bool CharacterGetsThrough(QChar c) { return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-'; }
+
+}  // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   // Programmatic changes count too: the value follows every text.
@@ -53,9 +62,13 @@ bool TSpinEdit::KeyGetsThrough(const QKeyEvent& event) {
   }
   const QString text = event.text();
   if (text.isEmpty()) return true;  // arrows, Home, End, modifiers, function keys
-  if (text.size() != 1) return false;
-  const QChar c = text.front();
-  return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
+  return text.size() == 1 && CharacterGetsThrough(text.front());
+}
+
+QString TSpinEdit::TypedCharacters(const QString& text) {
+  QString typed;
+  std::copy_if(text.begin(), text.end(), std::back_inserter(typed), CharacterGetsThrough);
+  return typed;
 }
 
 QValidator::State TSpinEdit::validate(QString&, int&) const { return QValidator::Acceptable; }
@@ -76,6 +89,40 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
   if (value_ < maximum_) enabled |= StepUpEnabled;
   if (value_ > minimum_) enabled |= StepDownEnabled;
   return enabled;
+}
+
+bool TSpinEdit::event(QEvent* event) {
+  // QAbstractSpinBox hands these straight to its line edit's event(), past
+  // inputMethodEvent and past any event filter on the line edit.
+  if (event->type() == QEvent::InputMethod) return ForwardTyped(*static_cast<QInputMethodEvent*>(event));
+  return QAbstractSpinBox::event(event);
+}
+
+bool TSpinEdit::ForwardTyped(QInputMethodEvent& event) {
+  const QString& preedit = event.preeditString();
+  // keptBefore[i]: how many of the first i preedit characters are kept.
+  std::vector<int> keptBefore(std::size_t(preedit.size()) + 1, 0);
+  for (qsizetype i = 0; i < preedit.size(); ++i)
+    keptBefore[std::size_t(i) + 1] = keptBefore[std::size_t(i)] + CharacterGetsThrough(preedit[i]);
+  const auto kept = [&](int position) {
+    return keptBefore[std::size_t(std::clamp<qsizetype>(position, 0, preedit.size()))];
+  };
+
+  // Positions within the preedit follow the characters kept; a selection
+  // counts in the box's text and stays. A Cursor's length is its visibility.
+  QList<QInputMethodEvent::Attribute> attributes = event.attributes();
+  for (QInputMethodEvent::Attribute& attribute : attributes) {
+    if (attribute.type == QInputMethodEvent::Selection) continue;
+    const int end = kept(attribute.start + attribute.length);
+    attribute.start = kept(attribute.start);
+    if (attribute.type != QInputMethodEvent::Cursor) attribute.length = end - attribute.start;
+  }
+  QInputMethodEvent typed(TypedCharacters(preedit), attributes);
+  // The replaced range is removed as by Backspace or Delete, whatever is kept.
+  typed.setCommitString(TypedCharacters(event.commitString()), event.replacementStart(), event.replacementLength());
+  const bool handled = QAbstractSpinBox::event(&typed);
+  event.setAccepted(typed.isAccepted());
+  return handled;
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 
 #include <QAbstractSpinBox>
 
+class QInputMethodEvent;
 class QKeyEvent;
 
 class TSpinEdit : public QAbstractSpinBox {
@@ -34,6 +35,9 @@ class TSpinEdit : public QAbstractSpinBox {
   // digits, "+" and "-", Backspace, Tab and the copy, paste, cut and undo
   // keys do, and every key that produces no character.
   static bool KeyGetsThrough(const QKeyEvent& event);
+  // Of an input method's text, the characters that typed keys would let
+  // through: digits, "+" and "-".
+  static QString TypedCharacters(const QString& text);
 
   // No validation, no correction: the text stays as typed.
   QValidator::State validate(QString& input, int& pos) const override;
@@ -43,10 +47,15 @@ class TSpinEdit : public QAbstractSpinBox {
   StepEnabled stepEnabled() const override;
 
  protected:
+  // Input-method events reach the line edit with their commit and preedit
+  // strings reduced to TypedCharacters.
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // The event with only its TypedCharacters, on to the line edit.
+  bool ForwardTyped(QInputMethodEvent& event);
   void FollowText(const QString& text);
   // The value written as a whole number, when the text differs from it.
   void RewriteText();

@@ -1,6 +1,7 @@
 // Checks of the files a desktop install lays down, shared by the install test
 // (cmake --install) and the package test (dpkg -x): the icon sizes, what every
-// icon image must be, the SVG icon, and the [Desktop Entry] group of a desktop file.
+// icon image must be, the SVG icon, each program's launcher name, and the
+// [Desktop Entry] group of a desktop file.
 #pragma once
 
 #include <QtTest>
@@ -14,6 +15,14 @@
 namespace desktop_files {
 
 inline const int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+// The Name of each program's desktop entry: both can be installed, so the
+// menu must tell them apart; the same names as their Windows Start-menu entries.
+inline QString LauncherName(const QString& program) {
+  if (program == QLatin1String("zelvik-x64")) return QStringLiteral("Zelvik (x86-64)");
+  if (program == QLatin1String("zelvik-x86")) return QStringLiteral("Zelvik (32-bit x86)");
+  return QString();
+}
 
 // One data row per icon size, in column "size".
 inline void AddIconSizeRows() {

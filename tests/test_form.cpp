@@ -1,10 +1,13 @@
 // The window as the stored form builds it: controls, geometry, captions, tab
 // order and the pane's look; the anchors on resize; selecting and copying
-// the pane's text.
+// the pane's text; the pane's tab stops; the label clear of the order box.
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "mainUnit/anchors.h"
@@ -18,14 +21,21 @@ class TestForm : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TForm1> form;
+  QFont systemFont;
 
  private slots:
-  void initTestCase() { rtl::InitFormatSettings(); }
+  void initTestCase() {
+    rtl::InitFormatSettings();
+    systemFont = QApplication::font();
+  }
   void init() {
     form = std::make_unique<TForm1>();
     QVERIFY(ShowActive(*form));
   }
-  void cleanup() { form.reset(); }
+  void cleanup() {
+    form.reset();
+    QApplication::setFont(systemFont);
+  }
 
   void window() {
     QCOMPARE(form->objectName(), QStringLiteral("Form1"));
@@ -40,7 +50,7 @@ class TestForm : public QObject {
     QTest::addColumn<QString>("className");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("autoSize");  // sized to its caption from the stored top-left corner
+    QTest::addColumn<bool>("autoSize");  // sized to its caption at the stored top (see labelClearOfBox)
 
     QTest::newRow("Memo") << "Memo" << "QPlainTextEdit" << QRect(24, 48, 776, 344) << "" << false;
     QTest::newRow("spnMatOrder") << "spnMatOrder" << "TSpinEdit" << QRect(120, 16, 65, 23) << "13" << false;
@@ -60,8 +70,7 @@ class TestForm : public QObject {
     QCOMPARE(control->parentWidget(), form.get());
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
     if (autoSize) {
-      QCOMPARE(control->geometry(), QRect(geometry.topLeft(), control->sizeHint()));
-      QVERIFY(control->width() >= control->fontMetrics().horizontalAdvance(text));
+      QCOMPARE(control->y(), geometry.y());
     } else {
       QCOMPARE(control->geometry(), geometry);
     }
@@ -197,6 +206,8 @@ class TestForm : public QObject {
     QFETCH(QRect, go);
     QFETCH(QRect, clear);
 
+    const QWidget* label = Control<QWidget>(*form, "lblmatOrder");
+    const QRect labelPlaced = label->geometry();  // fitted to its caption when the form was built
     // Through a larger size first: placement depends on the stored form only.
     form->resize(1200, 900);
     QTRY_COMPARE(form->size(), QSize(1200, 900));
@@ -206,8 +217,74 @@ class TestForm : public QObject {
     QCOMPARE(Control<QWidget>(*form, "btGo")->geometry(), go);
     QCOMPARE(Control<QWidget>(*form, "btClear")->geometry(), clear);
     QCOMPARE(OrderBox(*form)->geometry(), QRect(120, 16, 65, 23));
+    QCOMPARE(label->geometry(), labelPlaced);
+  }
+
+  // The label keeps at least the stored gap (11 px) to the order box in any
+  // font: at its stored left while its caption fits the stored width, moved
+  // left as far as a wider caption needs, and cut only when it would not fit
+  // even at the form's edge.
+  void labelClearOfBox_data() {
+    QTest::addColumn<double>("fontScale");  // of the application font the form is built in
+    QTest::newRow("system font") << 1.0;
+    QTest::newRow("wider font") << 1.3;
+    QTest::newRow("too wide beside the box") << 3.0;
+  }
+  void labelClearOfBox() {
+    QFETCH(double, fontScale);
+    form.reset();
+    QFont font = systemFont;
+    if (font.pointSizeF() > 0)
+      font.setPointSizeF(font.pointSizeF() * fontScale);
+    else
+      font.setPixelSize(qRound(font.pixelSize() * fontScale));
+    QApplication::setFont(font);
+    form = std::make_unique<TForm1>();
+    QVERIFY(ShowActive(*form));
+
     const QWidget* label = Control<QWidget>(*form, "lblmatOrder");
-    QCOMPARE(label->geometry(), QRect(QPoint(40, 19), label->sizeHint()));
+    const int storedLeft = 40;
+    const int limit = 120 - 11;  // the box's left edge less the stored gap
+    QCOMPARE(OrderBox(*form)->x(), 120);
+    QCOMPARE(label->y(), 19);
+    QVERIFY2(label->geometry().right() < limit,
+             qPrintable(QStringLiteral("label ends at %1").arg(label->geometry().right())));
+    const QSize caption = label->sizeHint();
+    if (caption.width() <= limit) {
+      QCOMPARE(label->size(), caption);
+      QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(QStringLiteral("Matrix Order:")));
+      QCOMPARE(label->x(), std::min(storedLeft, limit - caption.width()));
+    } else {
+      QCOMPARE(label->geometry(), QRect(0, 19, limit, caption.height()));
+    }
+  }
+
+  // A tab stop every eight average character widths of the pane's font, and
+  // again after that font changes.
+  void paneTabStop() {
+    QPlainTextEdit* pane = Pane(*form);
+    QCOMPARE(pane->tabStopDistance(), 8 * QFontMetricsF(pane->font()).averageCharWidth());
+    pane->setStyleSheet(QStringLiteral("font-family: \"Tahoma\"; font-size: 22px;"));
+    QCOMPARE(pane->font().pixelSize(), 22);
+    QCOMPARE(pane->tabStopDistance(), 8 * QFontMetricsF(pane->font()).averageCharWidth());
+  }
+
+  // A row of an order-14 matrix of the widest values a run prints (sign and
+  // two integer digits; any digit may be the widest in the pane's font) stays
+  // on one line of the pane at its stored width. Order 14, not more: Wine's
+  // Tahoma averages 6.58 px at 11 px, so 15 tab stops (789 px) overrun the
+  // pane's text width there (DejaVu Sans, 5.58 px, fits 16).
+  void paneKeepsRowOnOneLine() {
+    QPlainTextEdit* pane = Pane(*form);
+    QCOMPARE(pane->size(), QSize(776, 344));
+    QStringList rows;
+    for (char digit = '0'; digit <= '9'; ++digit)
+      rows << QStringLiteral("-4%1.%1%1\t").arg(QChar::fromLatin1(digit)).repeated(14);
+    pane->setPlainText(rows.join(u'\n'));
+    for (QTextBlock row = pane->document()->firstBlock(); row.isValid(); row = row.next()) {
+      pane->document()->documentLayout()->blockBoundingRect(row);  // lays the row out
+      QCOMPARE(row.layout()->lineCount(), 1);
+    }
   }
 
   // The placement rule on its own, for combinations the form does not use.

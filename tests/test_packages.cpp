@@ -212,14 +212,16 @@ void TestPackages::programIsTargetElf() {
   QCOMPARE(machine, ZELVIK_ELF_MACHINE);
 }
 
-// What a launcher looks up once the package is installed: Exec in /usr/bin,
-// Icon in the hicolor theme at every size and as SVG.
+// What a launcher shows and looks up once the package is installed: a Name
+// that tells it from the other program's, Exec in /usr/bin, Icon in the
+// hicolor theme at every size and as SVG.
 void TestPackages::desktopEntryResolves() {
   const QString desktopFile =
       Extracted(QStringLiteral("usr/share/applications/") + kProgram + QStringLiteral(".desktop"));
   const auto entry = ReadDesktopEntry(desktopFile);
   QVERIFY2(!entry.isEmpty(), qPrintable(desktopFile));
   QCOMPARE(entry.value(QStringLiteral("Type")), QStringLiteral("Application"));
+  QCOMPARE(entry.value(QStringLiteral("Name")), desktop_files::LauncherName(kProgram));
   const QString exec = entry.value(QStringLiteral("Exec"));
   QVERIFY2(QFileInfo(Extracted(QStringLiteral("usr/bin/") + exec)).isExecutable(), qPrintable(exec));
   const QString icon = entry.value(QStringLiteral("Icon"));

@@ -103,7 +103,7 @@ void TestResources::desktopEntry_data() {
   QTest::addColumn<QString>("key");
   QTest::addColumn<QString>("value");
   QTest::newRow("type") << "Type" << "Application";
-  QTest::newRow("name") << "Name" << "Zelvik";
+  QTest::newRow("name tells the program apart") << "Name" << desktop_files::LauncherName(ZELVIK_PROGRAM);
   QTest::newRow("exec is this build's program") << "Exec" << ZELVIK_PROGRAM;
   QTest::newRow("icon is named after the program") << "Icon" << ZELVIK_PROGRAM;
   QTest::newRow("no terminal") << "Terminal" << "false";

@@ -1,6 +1,7 @@
 // The order box of the real window: what typing lets through, how the value
 // follows the text, and when the text is rewritten from the value.
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QWheelEvent>
@@ -36,7 +37,38 @@ QTestEventList Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier
   return events;
 }
 
+// One input-method event: the preedit shown while composing, with its
+// attributes (without a Cursor, the line edit puts it at the preedit's end),
+// and the committed text, which replaces `replaceLength` characters from
+// `replaceFrom`, counted from the box's cursor.
+struct Composed {
+  QString preedit;
+  QList<QInputMethodEvent::Attribute> attributes;
+  QString commit;
+  int replaceFrom = 0;
+  int replaceLength = 0;
+};
+
+QList<Composed> Commit(const QString& text, int replaceFrom = 0, int replaceLength = 0) {
+  return {{QString(), {}, text, replaceFrom, replaceLength}};
+}
+QList<Composed> Preedit(const QString& text, const QList<QInputMethodEvent::Attribute>& attributes = {}) {
+  return {{text, attributes, QString()}};
+}
+// Within the preedit.
+QInputMethodEvent::Attribute CursorAt(int position) { return {QInputMethodEvent::Cursor, position, 1}; }
+// Within the box's text.
+QInputMethodEvent::Attribute Selection(int start, int length) { return {QInputMethodEvent::Selection, start, length}; }
+
+void Send(QObject* target, const Composed& composed) {
+  QInputMethodEvent event(composed.preedit, composed.attributes);
+  event.setCommitString(composed.commit, composed.replaceFrom, composed.replaceLength);
+  QCoreApplication::sendEvent(target, &event);
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(QList<Composed>)
 
 class TestSpinEdit : public QObject {
   Q_OBJECT
@@ -121,6 +153,50 @@ class TestSpinEdit : public QObject {
 
     Leave();
     QCOMPARE(box->text(), afterLeaving);
+  }
+
+  // Text from an input method (dead keys, compose, IMEs) is filtered as typed
+  // keys are. The shown preedit is compared through the cursor rectangle: it
+  // stands where the allowed part of the preedit puts it. Each row starts from
+  // "13" with the cursor at its end.
+  void composing_data() {
+    QTest::addColumn<QList<Composed>>("events");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shownPreedit");
+    QTest::addColumn<int>("shownCursor");
+
+    QTest::newRow("commit é") << Commit("é") << "13" << "" << 0;
+    QTest::newRow("commit ½") << Commit("½") << "13" << "" << 0;
+    QTest::newRow("commit 1é2") << Commit("1é2") << "1312" << "" << 0;
+    QTest::newRow("commit +") << Commit("+") << "13+" << "" << 0;
+    QTest::newRow("commit -7") << Commit("-7") << "13-7" << "" << 0;
+    QTest::newRow("dead key, then commit") << Preedit("´") + Commit("é") << "13" << "" << 0;
+    QTest::newRow("preedit, then commit") << Preedit("1½") + Commit("1½") << "131" << "" << 0;
+    QTest::newRow("preedit shown") << Preedit("½1é") << "13" << "1" << 1;
+    QTest::newRow("preedit cursor moves with the kept part") << Preedit("1é2", {CursorAt(2)}) << "13" << "12" << 1;
+    QTest::newRow("selection counts in the text") << Preedit("½", {Selection(0, 1)}) + Commit("7") << "73" << ""
+                                                  << 0;
+    QTest::newRow("commit replaces before the cursor") << Commit("é5", -1, 1) << "15" << "" << 0;
+    QTest::newRow("commit replaces all") << Commit("½7", -2, 2) << "7" << "" << 0;
+  }
+  void composing() {
+    QFETCH(QList<Composed>, events);
+    QFETCH(QString, text);
+    QFETCH(QString, shownPreedit);
+    QFETCH(int, shownCursor);
+
+    box->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(box, Qt::Key_End);
+    // Where the platform's input context sends its events.
+    QObject* const target = QGuiApplication::focusObject();
+    QCOMPARE(target, box);
+    for (const Composed& composed : events) Send(target, composed);
+    QCOMPARE(box->text(), text);
+
+    const QRect cursor = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    Send(target, {shownPreedit, {CursorAt(shownCursor)}, QString()});
+    QCOMPARE(box->text(), text);
+    QCOMPARE(cursor, box->inputMethodQuery(Qt::ImCursorRectangle).toRect());
   }
 
   // Pasted text arrives unfiltered; the value follows it where it reads as a

@@ -13,3 +13,21 @@ target_sources(test_errorBox PRIVATE boxDriver.h)
 foreach(test IN ITEMS test_spinEdit test_goRun)
   zelvik_add_test_run(${test}_decimalComma ${test} SEPARATOR ,)
 endforeach()
+
+# Where the window opens, on an offscreen screen of 1920x1080 pixels: at scale
+# factor 1 the stored place fits and stays; at 2 (960x540) the window moves to
+# fit. The offscreen default of 800x800 is narrower than the stored form, so
+# test_form, which expects the stored place, runs on this screen too.
+if(ZELVIK_WINE_RUN)
+  set(qtPrefix WINEQT_)
+else()
+  set(qtPrefix QT_)
+endif()
+zelvik_add_test(test_windowPlace SOURCES test_windowPlace.cpp LIBS zelvik_mainunit
+  ENVIRONMENT ZELVIK_TEST_WINDOW_PLACE=stored)
+zelvik_add_test_run(test_windowPlace_scaled test_windowPlace
+  ENVIRONMENT ZELVIK_TEST_WINDOW_PLACE=moved ${qtPrefix}SCALE_FACTOR=2)
+foreach(test IN ITEMS test_windowPlace test_windowPlace_scaled test_form)
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION
+    "${qtPrefix}QPA_PLATFORM=string_append::configfile=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/screen-1920x1080.json")
+endforeach()
