@@ -3,6 +3,8 @@
 // and the errors of a GO run (conversion, floating-point trap) reaching it.
 #include <QProcess>
 #include <QtTest>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -15,9 +17,28 @@
 #include "runtime/numberFormat.h"
 #include "tests/boxDriver.h"
 #include "tests/formDriver.h"
+#include "tests/recordingForm.h"
+#include "tests/runBlock.h"
 
 using namespace boxDriver;
 using namespace formDriver;
+
+// The GO run takes its matrix buffer with new[]: this program's array
+// allocation goes through here, so that a test can see that block returned.
+namespace {
+std::atomic<const void*> watchedArray{nullptr};
+std::atomic<bool> watchedArrayReturned{false};
+}  // namespace
+
+void* operator new[](std::size_t bytes) {
+  if (void* block = std::malloc(bytes == 0 ? 1 : bytes)) return block;
+  throw std::bad_alloc();
+}
+void operator delete[](void* block) noexcept {
+  if (block != nullptr && block == watchedArray.load()) watchedArrayReturned = true;
+  std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept { operator delete[](block); }
 
 namespace {
 
@@ -163,6 +184,47 @@ class TestErrorBox : public QObject {
 
     Click(form, "btGo");
     QCOMPARE(PaneLines(form).size(), before.size() + 2 + 2 + 1 + 4);
+  }
+
+  // A trap reached through a GO click, in either report: the box shows it,
+  // the lines appended before the trap stay and none is added, the ASM
+  // report does not run after a Korvane trap, and the run's matrix buffer and
+  // the minor blocks of the unwound kernel levels are returned.
+  void trapThroughGo_data() {
+    QTest::addColumn<QString>("trapsIn");
+    QTest::addColumn<int>("reportsDone");  // reports whose lines precede the trap
+    QTest::newRow("Korvane report") << "Korvane" << 0;
+    QTest::newRow("ASM report") << "ASM" << 1;
+  }
+  void trapThroughGo() {
+    QFETCH(QString, trapsIn);
+    QFETCH(int, reportsDone);
+    const int n = 6;  // the trap comes at order 4, under two levels that hold a minor block each
+    OverwritingForm form;
+    form.overwriteAt = trapsIn;
+    form.matrix = HugeDiagonal(n);
+    QStringList paneBeforeReport;
+    form.onReport = [&](const float* buffer) {
+      watchedArray = buffer;
+      paneBeforeReport = PaneLines(form);
+    };
+    QVERIFY(ShowActive(form));
+    TypeOrder(OrderBox(form), QString::number(n));
+    const std::uint64_t liveBlocks = platform::HeapLiveBlocks();
+    watchedArrayReturned = false;
+    {
+      BoxDriver driver(Answer::Ok);
+      Click(form, "btGo");
+      QVERIFY(driver.seen.shown);
+      QCOMPARE(driver.seen.text, "Floating point overflow." + Choices());
+    }
+    watchedArray = nullptr;
+    QCOMPARE(form.reports.join(u' '), reportsDone == 0 ? QString("Korvane") : QString("Korvane ASM"));
+    QCOMPARE(PaneLines(form), paneBeforeReport);
+    QCOMPARE(paneBeforeReport.size(), 1 + runBlock::LineCount(n, reportsDone));
+    QCOMPARE(runBlock::Problem(paneBeforeReport, 1, n, reportsDone), QString());
+    QVERIFY(watchedArrayReturned);
+    QCOMPARE(platform::HeapLiveBlocks(), liveBlocks);
   }
 
   // Cancel, Escape and closing the box end the event loop with 0 and switch

@@ -102,6 +102,54 @@ class TestFpuGuard : public QObject {
     QCOMPARE(seen, message);
   }
 
+  // Inside the guard the traps are armed, afresh after an earlier trap and
+  // whatever the caller's rounding; a return and a trap both give the caller
+  // its words back. The x87 word only where the program computes on the x87:
+  // elsewhere the guard leaves it alone.
+  void trappingStateInsideTheGuard_data() {
+    QTest::addColumn<bool>("afterTrap");   // an earlier guard ended with a trap in `trapping`
+    QTest::addColumn<Kernel>("trapping");  // traps in this guard; null: it returns
+    QTest::addColumn<bool>("towardZero");  // the caller rounds toward zero, not to nearest
+    QTest::newRow("returns") << false << Kernel(nullptr) << false;
+    QTest::newRow("returns, caller rounds toward zero") << false << Kernel(nullptr) << true;
+    for (auto [name, kernel] : kBoth) {
+      QTest::addRow("%s kernel traps", name) << false << kernel << false;
+      QTest::addRow("%s kernel traps, caller rounds toward zero", name) << false << kernel << true;
+      QTest::addRow("returns, after a trap in the %s kernel", name) << true << kernel << false;
+    }
+  }
+  void trappingStateInsideTheGuard() {
+    QFETCH(bool, afterTrap);
+    QFETCH(Kernel, trapping);
+    QFETCH(bool, towardZero);
+    const auto huge = Huge(5);
+    if (afterTrap) {
+      QCOMPARE(MessageOf([&] { trapping(huge.data(), 5); }), QString("Floating point overflow"));
+      trapping = nullptr;
+    }
+    const std::uint32_t callerMxcsr = towardZero ? kTowardZeroMxcsr : kDefaultMxcsr;
+    const std::uint16_t callerControl = towardZero ? kTowardZeroX87Control : kDefaultX87Control;
+    std::uint32_t inside = 0;
+    std::uint16_t insideControl = 0;
+    LoadControlWords(callerMxcsr, callerControl);
+    const QString message = MessageOf([&] {
+      inside = Mxcsr();
+      insideControl = X87Control();
+      if (trapping) trapping(huge.data(), 5);
+    });
+    const std::uint32_t after = Mxcsr();
+    const std::uint16_t afterControl = X87Control();
+    LoadControlWords(kDefaultMxcsr, kDefaultX87Control);
+
+    QCOMPARE(message, trapping ? QString("Floating point overflow") : QString());
+    QCOMPARE(inside, kTrapMxcsr);
+    QCOMPARE(after & ~kMxcsrFlags, callerMxcsr);
+    if (zelvik::kComputesOnX87) {
+      QCOMPARE(X87Fields(insideControl), kTrapX87Control);
+      QCOMPARE(afterControl, callerControl);
+    }
+  }
+
   void untrappedOutsideTheGuard() {
     // The caller's environment stays the default one: overflow gives infinity
     // (or NaN from infinities of both signs) and no trap.

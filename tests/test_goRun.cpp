@@ -4,13 +4,16 @@
 #include <QtTest>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "kernels/asmDeterminant.h"
 #include "mainUnit/mainUnit.h"
 #include "mainUnit/randomMatrix.h"
+#include "platform/target.h"
 #include "platform/win32.h"
 #include "runtime/fpuGuard.h"
 #include "runtime/numberFormat.h"
@@ -21,6 +24,12 @@
 using namespace formDriver;
 
 namespace {
+
+// At order 2 the x86-64 compiled kernel rounds each product and the
+// difference, as the vector routine does: both print the same value. The
+// 32-bit one rounds its x87 extended result once, so there the printed
+// values differ for about one matrix in 3,000.
+constexpr bool kOrder2KernelsAgree = std::is_same_v<zelvik::SingleEval, float>;
 
 // The element the run must draw from one MT19937 output e, by exact integer
 // arithmetic: k = round((e/2^32 * 100 - 50) * 100), ties to even.
@@ -141,7 +150,46 @@ class TestGoRun : public QObject {
       QCOMPARE(korvane, WithSeparator("0.0"));
       QCOMPARE(assembly, WithSeparator("0.0"));
     }
-    if (order == 2) QCOMPARE(korvane, assembly);
+    if (order == 2 && kOrder2KernelsAgree) QCOMPARE(korvane, assembly);
+  }
+
+  // The order-2 lines of a GO run on given matrices of the kind the run
+  // draws: each line shows its own kernel's value, and the two agree on
+  // x86-64. The last rows are matrices on which the 32-bit kernels print
+  // different values.
+  void order2Reports_data() {
+    QTest::addColumn<QList<quint32>>("bits");  // the float32 bits of a00, a01, a10, a11
+    QTest::addColumn<bool>("differOnX86");
+    QTest::newRow("12.50 -3.25 / 7.75 40.00, exact") << QList<quint32>{0x41480000, 0xC0500000, 0x40F80000, 0x42200000}
+                                                     << false;
+    QTest::newRow("31.47 -50.00 / 49.99 0.01") << QList<quint32>{0x41FBC28F, 0xC2480000, 0x4247F5C3, 0x3C23D70A}
+                                               << false;
+    // x87 -2355.44995 (prints -2355.4), SSE -2355.4502 (-2355.5).
+    QTest::newRow("-48.74 -5.77 / -14.08 46.66") << QList<quint32>{0xC242F5C3, 0xC0B8A3D7, 0xC16147AE, 0x423AA3D7}
+                                                 << true;
+    // x87 2825.15015 (prints 2825.2), SSE 2825.1499 (2825.1).
+    QTest::newRow("-40.53 34.32 / -26.66 -47.13") << QList<quint32>{0xC2221EB8, 0x420947AE, 0xC1D547AE, 0xC23C851F}
+                                                  << true;
+  }
+  void order2Reports() {
+    QFETCH(QList<quint32>, bits);
+    QFETCH(bool, differOnX86);
+    std::vector<float> matrix(4);
+    for (int i = 0; i < 4; ++i) std::memcpy(&matrix[i], &bits[i], sizeof(float));
+    OverwritingForm form;
+    form.matrix = matrix;  // both reports get it
+    QVERIFY(ShowActive(form));
+    TypeOrder(OrderBox(form), "2");
+    Click(form, "btGo");
+
+    const QStringList lines = PaneLines(form);
+    CheckRunLines(lines, 1, 2);
+    if (QTest::currentTestFailed()) return;
+    const QString korvane = DeterminantOf(lines[6]);
+    const QString assembly = DeterminantOf(lines[8]);
+    QCOMPARE(korvane, Fixed(TForm1::CalcDeterminant(matrix.data(), 2), 1));
+    QCOMPARE(assembly, Fixed(AsmDeterminant(matrix.data(), 2), 1));
+    QCOMPARE(korvane == assembly, kOrder2KernelsAgree || !differOnX86);
   }
 
   // After Clear the pane holds no line: the next run starts on line 1.

@@ -8,7 +8,7 @@ foreach(test IN LISTS windowTests)
   zelvik_add_test(${test} SOURCES ${test}.cpp formDriver.h LIBS zelvik_mainunit)
 endforeach()
 target_sources(test_goRun PRIVATE recordingForm.h)
-target_sources(test_errorBox PRIVATE boxDriver.h)
+target_sources(test_errorBox PRIVATE boxDriver.h recordingForm.h runBlock.h)
 
 foreach(test IN ITEMS test_spinEdit test_goRun)
   zelvik_add_test_run(${test}_decimalComma ${test} SEPARATOR ,)
@@ -31,3 +31,13 @@ foreach(test IN ITEMS test_windowPlace test_windowPlace_scaled test_form)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION
     "${qtPrefix}QPA_PLATFORM=string_append::configfile=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/screen-1920x1080.json")
 endforeach()
+
+# The timed reports against a counter of the test's own, linked in place of
+# the system's (fakeCounter.h).
+zelvik_add_test(test_timing SOURCES test_timing.cpp fakeCounter.h fakeCounter.cpp formDriver.h LIBS zelvik_mainunit)
+
+# Start-up as the program takes it, with a decimal comma as the user's
+# separator; the window icon compiled in as in the program.
+zelvik_add_test(test_startUp SOURCES test_startUp.cpp formDriver.h ${PROJECT_SOURCE_DIR}/app/icons/zelvik.qrc
+  LIBS zelvik_program SEPARATOR ,)
+set_target_properties(test_startUp PROPERTIES AUTORCC ON)
