@@ -17,34 +17,50 @@ namespace {
 
 using Real = zelvik::SingleEval;
 
+// The fixed formulas add each term as soon as it is formed. On the x87 each
+// term reads its elements anew, as float32 operands of fld and fmul, so that
+// at most four values are live and every intermediate stays on the register
+// stack. Left alone, GCC reads each element once and keeps all sixteen of an
+// order-4 matrix for the six terms, more than the eight x87 registers hold:
+// it stored 13 and reloaded 30 ten-byte temporaries per order-4 form. The
+// barrier between terms emits no instruction; x86-64 goes without it, where
+// sixteen xmm registers hold the elements and re-reading them was slower.
+inline void ReadElementsAnew() {
+  if constexpr (zelvik::kComputesOnX87) asm volatile("" ::: "memory");
+}
+
+// The 2x2 minor p*q - r*s, the elements given by their indices in a.
+inline Real Minor2(const float* a, int p, int q, int r, int s) { return Real(a[p]) * a[q] - Real(a[r]) * a[s]; }
+
 // Sum of six products of complementary 2x2 minors, rows 0-1 against rows
-// 2-3; the term order inside each factor carries the expansion's signs.
+// 2-3, added left to right; the term order inside each minor carries the
+// expansion's signs.
 float Order4(const float* a) {
-  const Real a00 = a[0], a01 = a[1], a02 = a[2], a03 = a[3];
-  const Real a10 = a[4], a11 = a[5], a12 = a[6], a13 = a[7];
-  const Real a20 = a[8], a21 = a[9], a22 = a[10], a23 = a[11];
-  const Real a30 = a[12], a31 = a[13], a32 = a[14], a33 = a[15];
-  const Real t1 = (a02 * a13 - a03 * a12) * (a20 * a31 - a21 * a30);
-  const Real t2 = (a03 * a11 - a01 * a13) * (a20 * a32 - a22 * a30);
-  const Real t3 = (a02 * a11 - a01 * a12) * (a23 * a30 - a20 * a33);
-  const Real t4 = (a00 * a13 - a03 * a10) * (a21 * a32 - a22 * a31);
-  const Real t5 = (a00 * a12 - a02 * a10) * (a23 * a31 - a21 * a33);
-  const Real t6 = (a00 * a11 - a01 * a10) * (a22 * a33 - a23 * a32);
-  return static_cast<float>(((((t1 + t2) + t3) + t4) + t5) + t6);
+  Real sum = Minor2(a, 2, 7, 3, 6) * Minor2(a, 8, 13, 9, 12);
+  ReadElementsAnew();
+  sum = sum + Minor2(a, 3, 5, 1, 7) * Minor2(a, 8, 14, 10, 12);
+  ReadElementsAnew();
+  sum = sum + Minor2(a, 2, 5, 1, 6) * Minor2(a, 11, 12, 8, 15);
+  ReadElementsAnew();
+  sum = sum + Minor2(a, 0, 7, 3, 4) * Minor2(a, 9, 14, 10, 13);
+  ReadElementsAnew();
+  sum = sum + Minor2(a, 0, 6, 2, 4) * Minor2(a, 11, 13, 9, 15);
+  ReadElementsAnew();
+  sum = sum + Minor2(a, 0, 5, 1, 4) * Minor2(a, 10, 15, 11, 14);
+  return static_cast<float>(sum);
 }
 
+// Expansion along row 0, the terms added left to right.
 float Order3(const float* a) {
-  const Real a00 = a[0], a01 = a[1], a02 = a[2];
-  const Real a10 = a[3], a11 = a[4], a12 = a[5];
-  const Real a20 = a[6], a21 = a[7], a22 = a[8];
-  return static_cast<float>(a00 * (a11 * a22 - a12 * a21) - a01 * (a10 * a22 - a12 * a20) +
-                            a02 * (a10 * a21 - a11 * a20));
+  Real sum = a[0] * Minor2(a, 4, 8, 5, 7);
+  ReadElementsAnew();
+  sum = sum - a[1] * Minor2(a, 3, 8, 5, 6);
+  ReadElementsAnew();
+  sum = sum + a[2] * Minor2(a, 3, 7, 4, 6);
+  return static_cast<float>(sum);
 }
 
-float Order2(const float* a) {
-  const Real a00 = a[0], a01 = a[1], a10 = a[2], a11 = a[3];
-  return static_cast<float>(a00 * a11 - a01 * a10);
-}
+float Order2(const float* a) { return static_cast<float>(Minor2(a, 0, 3, 1, 2)); }
 
 }  // namespace
 

@@ -33,3 +33,32 @@ endif()
 zelvik_add_test(test_kernelBounds SOURCES test_kernelBounds.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_trapSoak SOURCES test_trapSoak.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_platformHeap SOURCES test_platformHeap.cpp LIBS zelvik_platform)
+
+# The compiled kernel against an MPFR model of its program's rounding, and
+# against its results recorded in one file per program (the 32-bit one rounds
+# its extended intermediates once), which makeCompiledResults writes for the
+# build it runs in. Linux only: MPFR is not built for MinGW, and the results
+# were recorded on Linux.
+if(NOT WIN32)
+  include(findMpfr.cmake)
+  zelvik_add_test(test_compiledExtended SOURCES test_compiledExtended.cpp roundingModel.h
+    LIBS ${kernelLibs} zelvik_mpfr)
+  zelvik_add_test(test_compiledResults SOURCES test_compiledResults.cpp LIBS ${kernelLibs})
+  target_compile_definitions(test_compiledResults PRIVATE
+    ZELVIK_COMPILED_RESULTS="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/compiledResults-${ZELVIK_ARCH}.txt")
+  add_executable(makeCompiledResults fixtures/makeCompiledResults.cpp)
+  target_include_directories(makeCompiledResults PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(makeCompiledResults PRIVATE zelvik_compiled_kernel zelvik_runtime)
+endif()
+
+# The 32-bit kernel keeps its x87 intermediates on the register stack: no
+# extended store or reload anywhere in its library, as objdump (binutils)
+# lists it.
+if(ZELVIK_ARCH STREQUAL x86 AND NOT WIN32)
+  if(NOT CMAKE_OBJDUMP)
+    message(FATAL_ERROR "objdump (binutils) not found: the x87 stack check of the compiled kernel needs it")
+  endif()
+  add_test(NAME compiledKernelStaysOnX87Stack
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DLIBRARY=$<TARGET_FILE:zelvik_compiled_kernel>
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/x87ExtendedSpills.cmake)
+endif()
