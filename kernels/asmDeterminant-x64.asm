@@ -34,6 +34,7 @@ DETERMINANT_CONSTANTS
 ; Frame (rsp after the sub): [rsp+0..31] the core's argument area,
 ; [rsp+32..111] xmm6-xmm10, 8 bytes of padding to 16-byte alignment.
 ; ---------------------------------------------------------------------------
+        ROUTINE_ENTRY
 AsmDeterminant:
         sub     rsp, 120
         movaps  [rsp+32], xmm6
@@ -60,6 +61,7 @@ AsmDeterminant:
 ; Frame of the expansion (rsp after the sub): [rsp+0..31] argument area of
 ; the calls it makes, [rsp+32] sum, [rsp+36] sign (float32).
 ; ---------------------------------------------------------------------------
+        ROUTINE_ENTRY
 AsmDeterminantCore:
         cmp     rdx, 4
         je      .order4
@@ -94,6 +96,11 @@ AsmDeterminantCore:
         mov     rdi, rax
 
         xor     r13d, r13d                ; col := 0
+        ; The column loop and the element loop start on LOOP_HEAD boundaries;
+        ; the row loop's head, a few bytes before the element loop's, is left
+        ; where it falls: aligned too, it would leave nearly a whole boundary's
+        ; padding between the two heads, run once per row.
+        LOOP_HEAD
 .column:
         cmp     r13, rsi
         jae     .columnsDone
@@ -109,6 +116,7 @@ AsmDeterminantCore:
         cmp     r10, rsi
         jae     .rowsDone
         xor     eax, eax
+        LOOP_HEAD
 .element:
         cmp     rax, rsi
         jae     .elementsDone
@@ -164,6 +172,7 @@ AsmDeterminantCore:
 
 ; --- order 4, in registers ---------------------------------------------------
 ; mjk = a2j*a3k - a2k*a3j are the 2x2 minors of rows 2-3.
+        BRANCH_TARGET
 .order4:
         ORDER4_SELECTORS rcx              ; S(R2;...) xmm2-xmm4, S(R3;...) xmm5-xmm7
 
@@ -202,11 +211,13 @@ AsmDeterminantCore:
         ret
 
 ; --- order 3, nine elements, no load past index 8 --------------------------
+        BRANCH_TARGET
 .order3:
         ORDER3_FORM rcx, rip              ; the determinant in every lane
         ret
 
 ; --- order 2, scalar: a11*a00 - a10*a01 --------------------------------------
+        BRANCH_TARGET
 .order2:
         ORDER2_FORM rcx
         ret

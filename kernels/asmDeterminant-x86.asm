@@ -42,6 +42,7 @@ DETERMINANT_CONSTANTS
 ; leaves there. Frame (esp after the sub): [esp+0] the result on its way;
 ; entered at 12 mod 16, the two pushes bring the call to a 16-byte boundary.
 ; ---------------------------------------------------------------------------
+        ROUTINE_ENTRY
 AsmDeterminant:
         sub     esp, 4
         push    dword [esp+12]            ; count
@@ -82,6 +83,7 @@ AsmDeterminant:
 %define ARG_MATRIX  esp+FRAME+4
 %define ARG_COUNT   esp+FRAME+8           ; n
 
+        ROUTINE_ENTRY
 AsmDeterminantCore:
         sub     esp, FRAME
         mov     dword [SUM], 0            ; sum := 0.0
@@ -121,6 +123,11 @@ AsmDeterminantCore:
         mov     edi, eax
 
         mov     dword [COL], 0            ; col := 0
+        ; The column loop and the element loop start on LOOP_HEAD boundaries;
+        ; the row loop's head, a few bytes before the element loop's, is left
+        ; where it falls: aligned too, it would leave nearly a whole boundary's
+        ; padding between the two heads, run once per row.
+        LOOP_HEAD
 .column:
         mov     eax, [COL]
         cmp     eax, [ARG_COUNT]
@@ -138,6 +145,7 @@ AsmDeterminantCore:
         cmp     eax, [ARG_COUNT]
         jae     .rowsDone
         xor     eax, eax                  ; k := 0
+        LOOP_HEAD
 .element:
         cmp     eax, [ARG_COUNT]
         jae     .elementsDone
@@ -199,6 +207,7 @@ AsmDeterminantCore:
 
 ; --- order 4, three vectors in frame slots ----------------------------------
 ; mjk = a2j*a3k - a2k*a3j are the 2x2 minors of rows 2-3.
+        BRANCH_TARGET
 .order4:
         LOAD_GOT edx
         ORDER4_SELECTORS ecx              ; S(R2;...) xmm2-xmm4, S(R3;...) xmm5-xmm7
@@ -247,6 +256,7 @@ AsmDeterminantCore:
         ret
 
 ; --- order 3, nine elements, no load past index 8 --------------------------
+        BRANCH_TARGET
 .order3:
         LOAD_GOT edx
         ORDER3_FORM ecx, edx              ; the determinant in every lane
@@ -254,6 +264,7 @@ AsmDeterminantCore:
         ret
 
 ; --- order 2, scalar: a11*a00 - a10*a01 --------------------------------------
+        BRANCH_TARGET
 .order2:
         ORDER2_FORM ecx
         add     esp, FRAME
