@@ -12,15 +12,24 @@
 
 using namespace testMatrices;
 
+namespace {
+
+constexpr struct {
+  const char* name;
+  float (*determinant)(const float*, int);
+} kFloors[] = {{"floor", FloorDeterminant},
+               {"floor with 4-byte stores", FloorDeterminantNarrowStores},
+               {"floor with platform-heap blocks", FloorDeterminantPlatformHeap},
+               {"floor with bare-heap blocks", FloorDeterminantBareHeap}};
+
+// The highest order checked against AsmDeterminant: order 11 takes the
+// vector routine about 0.1 s here, order 12 twelve times that at every start.
+constexpr int kHighestCheckedOrder = 11;
+
+}  // namespace
+
 std::string FloorCheckFailure() {
-  const struct {
-    const char* name;
-    float (*determinant)(const float*, int);
-  } floors[] = {{"floor", FloorDeterminant},
-                {"floor with 4-byte stores", FloorDeterminantNarrowStores},
-                {"floor with frame blocks", FloorDeterminantFrameBlocks},
-                {"floor with the bare heap", FloorDeterminantBareHeap}};
-  for (const auto& floor : floors) {
+  for (const auto& floor : kFloors) {
     for (int n = 4; n <= 9; ++n) {
       for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         const std::vector<float> a = SmallIntegers(n, seed);
@@ -32,13 +41,20 @@ std::string FloorCheckFailure() {
                  std::to_string(exact);
       }
     }
-    for (int n = 2; n <= 9; ++n) {
-      const std::vector<float> a = benchMatrices::GoRun(n, 100 + static_cast<std::uint32_t>(n));
-      const float result = floor.determinant(a.data(), n);
+  }
+  // A slip of one rounding can vanish in the last sum of one matrix: three
+  // matrices an order where that is cheap, one from order 10 on.
+  for (int n = 2; n <= kHighestCheckedOrder; ++n) {
+    for (std::uint32_t k = 0; k < (n <= 9 ? 3u : 1u); ++k) {
+      const std::vector<float> a = benchMatrices::GoRun(n, 100 + 20 * k + static_cast<std::uint32_t>(n));
       const float asmResult = AsmDeterminant(a.data(), static_cast<std::size_t>(n));
-      if (Bits(result) != Bits(asmResult))
-        return std::string(floor.name) + ", order " + std::to_string(n) + ", GO-run matrix: gives " +
-               std::to_string(result) + ", AsmDeterminant " + std::to_string(asmResult) + " (the bits differ)";
+      for (const auto& floor : kFloors) {
+        const float result = floor.determinant(a.data(), n);
+        if (Bits(result) != Bits(asmResult))
+          return std::string(floor.name) + ", order " + std::to_string(n) + ", GO-run matrix " + std::to_string(k) +
+                 ": gives " + std::to_string(result) + ", AsmDeterminant " + std::to_string(asmResult) +
+                 " (the bits differ)";
+      }
     }
   }
   return {};

@@ -4,7 +4,8 @@
 
 #include <string>
 
-// Empty when the floor routines all give the exact determinant of small-integer
-// matrices of orders 4 to 9 and AsmDeterminant's bits on GO-run matrices of
-// orders 2 to 9; otherwise the first failure, in words.
+// Empty when the floor routines (the floor, its 4-byte-store form and its
+// platform-heap and bare-heap forms) all give the exact determinant of
+// small-integer matrices of orders 4 to 9 and AsmDeterminant's bits on
+// GO-run matrices of orders 2 to 11; otherwise the first failure, in words.
 std::string FloorCheckFailure();

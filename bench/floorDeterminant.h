@@ -1,27 +1,53 @@
 // The bench's yardstick: the determinant by the kernels' method (fixed forms
-// for orders 2-4, expansion along row 0 above, one platform-heap block per
-// level), with every minor row written by 16-byte stores and the SSE order-4
-// form inlined into the order-5 level. It follows the vector routine's
-// float operations step for step, so it gives AsmDeterminant's bits; what
-// differs is only how the minors are written.
+// for orders 2-4, expansion along row 0 above), done as fast as the method
+// allows on the machine. It follows the vector routine's float operations
+// step for step (its order-4 form lane for lane at every leaf, its
+// accumulation over row 0 in column order), so it gives AsmDeterminant's
+// bits. Every minor of order 5 and up is written to memory and read back by
+// the next level, as in the method; what differs is how: orders fixed at
+// compile time, each minor row written by stores that each of the next
+// level's loads is forwarded from, and the order-4 minors kept in registers.
 #pragma once
 
 // n x n row-major float32 matrix, 2 <= n <= kFloorMaxOrder.
 constexpr int kFloorMaxOrder = 17;
+
+// The floating-point pipe bound of the floor's leaf, cycles per leaf, for an
+// AMD Zen 2/3 core (four FP pipes: multiplies on two, adds on two,
+// shuffles on two). Counted from GCC 12's code of the order-6 level with
+// the order-5 level inlined, which evaluates 30 leaves and builds their 6
+// order-5 minors: per leaf 11.8 multiplies (mulps, mulss), 7.8 adds (addps,
+// subps, addss) and 12.2 shuffles (shufps, unpckhps) on x86-64, 12.6, 7.8
+// and 12.2 on 32-bit x86 (which spills more and shares fewer of the form's
+// row-0 sign multiplies); the bound is the largest count over its two
+// pipes. Not counted: loads, stores, register moves (renamed away),
+// transfers to integer registers (1.6 a leaf on x86-64), the levels above
+// order 6 (1/30 of a minor a leaf and less). Zen 2/3 run shuffles on a mul
+// and an add pipe, so multiplies and shuffles together bound it at 8.0.
+#if defined(__x86_64__)
+constexpr double kFloorLeafPipeBoundCycles = 6.1;
+#else
+constexpr double kFloorLeafPipeBoundCycles = 6.3;
+#endif
+
+// Each level's minor in an array in its own stack frame.
 float FloorDeterminant(const float* matrix, int n);
 
-// The same, with each row of every order-4 minor written by four 4-byte
-// stores, as the vector routine writes its minors, and read by the order-4
-// form's 16-byte loads: against FloorDeterminant, the cost of loads that
-// cannot be forwarded from narrower stores. Same bits.
+// The same, but each order-4 minor is written to memory by four 4-byte
+// stores per row, copies of the elements as the vector routine makes them,
+// and read by the order-4 form's 16-byte loads: against FloorDeterminant,
+// the cost of loads that cannot be forwarded from narrower stores (and of
+// the copies). Same bits.
 float FloorDeterminantNarrowStores(const float* matrix, int n);
 
-// The same as FloorDeterminant, with each level's minor in its own stack
-// frame instead of a heap block: against FloorDeterminant, what the heap's
-// requests and frees cost inside an expansion of this shape. Same bits.
-float FloorDeterminantFrameBlocks(const float* matrix, int n);
+// FloorDeterminant with each level's block from the platform heap:
+// GetProcessHeap, HeapAlloc and HeapFree per level of order 5 and up, as in
+// the method (the order-5 level takes its order-4 block and leaves it
+// unwritten). Against FloorDeterminant, what the heap's calls and work cost
+// inside an expansion of this shape. Same bits.
+float FloorDeterminantPlatformHeap(const float* matrix, int n);
 
 // The same with its blocks from the bare heap (bench/bareHeap.h), through
-// the same three calls per level: against FloorDeterminant, what the
-// platform heap's own work costs. Same bits.
+// the same three calls per level: against FloorDeterminantPlatformHeap, what
+// the platform heap's own work costs. Same bits.
 float FloorDeterminantBareHeap(const float* matrix, int n);

@@ -154,9 +154,9 @@ void HeapInExpansion(benchmark::State& state) {
     double heap = 0, bare = 0, frame = 0;
     for (int i = 0; i < 3; ++i) {
       switch ((turn + i) % 3) {
-        case 0: heap = TimedCall(FloorDeterminant, matrix, n, depth); break;
+        case 0: heap = TimedCall(FloorDeterminantPlatformHeap, matrix, n, depth); break;
         case 1: bare = TimedCall(FloorDeterminantBareHeap, matrix, n, depth); break;
-        default: frame = TimedCall(FloorDeterminantFrameBlocks, matrix, n, depth); break;
+        default: frame = TimedCall(FloorDeterminant, matrix, n, depth); break;
       }
     }
     ++turn;

@@ -78,6 +78,7 @@ def table(runs):
     lines += [header, rule] + rows(call, call_orders, format_ns)
     lines.append("")
     lines += forwarding_table(runs)
+    lines += floor_cycles_table(runs)
     return "\n".join(lines) + "\n"
 
 
@@ -97,10 +98,42 @@ def forwarding_table(runs):
     for n in orders:
         cells = []
         for floor, narrow, asm in per_run:
-            if n in floor and n in narrow and n in asm:
-                cells += [f"{floor[n]:.2f}", f"{narrow[n]:.2f}", f"{narrow[n] - floor[n]:+.2f}", f"{asm[n] - floor[n]:+.2f}"]
+            if n in floor and n in narrow:
+                cells += [f"{floor[n]:.2f}", f"{narrow[n]:.2f}", f"{narrow[n] - floor[n]:+.2f}"]
             else:
-                cells += ["–"] * 4
+                cells += ["–"] * 3
+            cells.append(f"{asm[n] - floor[n]:+.2f}" if n in floor and n in asm else "–")
+        lines.append(f"| {n} | " + " | ".join(cells) + " |")
+    return lines
+
+
+def floor_cycles_table(runs):
+    """The floor per leaf in ns and in cycles at the bench's estimated clock,
+    beside its floating-point pipe bound."""
+    per_run = [(run, run.per_order("Floor", "ns_per_leaf")) for run in runs]
+    orders = sorted({n for _, floor in per_run for n in floor if n >= 5})
+    if not orders:
+        return []
+    lines = ["", "The floor against its pipe bound, per leaf (median). Cycles are ns times the core clock that "
+             "the bench estimates from a dependent-add chain: an estimate, not a count.", ""]
+    for run, _ in per_run:
+        ghz = f"{run.ghz_estimate:.3f} GHz (estimated)" if run.ghz_estimate else "not in this run"
+        bound = f"{run.floor_pipe_bound:g} cycles per leaf" if run.floor_pipe_bound else "not in this run"
+        lines.append(f"- {run.program}: clock {ghz}; pipe bound {bound}")
+    lines.append("")
+    lines.append("| n | " + " | ".join(f"{run.program} {c}" for run, _ in per_run
+                                       for c in ("ns", "cycles (est.)", "cycles / bound")) + " |")
+    lines.append("|---:|" + "---:|" * (3 * len(per_run)))
+    for n in orders:
+        cells = []
+        for run, floor in per_run:
+            if n not in floor:
+                cells += ["–"] * 3
+                continue
+            cycles = floor[n] * run.ghz_estimate if run.ghz_estimate else None
+            cells.append(f"{floor[n]:.2f}")
+            cells.append("–" if cycles is None else f"{cycles:.1f}")
+            cells.append("–" if cycles is None or not run.floor_pipe_bound else f"{cycles / run.floor_pipe_bound:.2f}")
         lines.append(f"| {n} | " + " | ".join(cells) + " |")
     return lines
 

@@ -10,7 +10,7 @@ ROUTINES = ("Compiled", "Asm", "Floor")
 ROUTINE_LABELS = {
     "Compiled": "Korvane (compiled C++)",
     "Asm": "ASM (hand-written SSE)",
-    "Floor": "floor (16-byte minors, SSE leaf inlined)",
+    "Floor": "floor (the method's fastest form, same bits as ASM)",
     "FloorNarrow": "floor, order-4 minors by 4-byte stores",
 }
 KERNEL_CASE = re.compile(r"^(Compiled|Asm|Floor|FloorNarrow)/(\d+)$")
@@ -27,6 +27,11 @@ class Results:
         self.program = context.get("zelvik_program", path)
         self.cpu = context.get("cpu_model", "")
         self.date = context.get("date", "")
+        # The bench's estimate of the core clock (a dependent-add chain) and
+        # the floating-point pipe bound of the floor's leaf, in cycles; None
+        # in runs from before the bench wrote them.
+        self.ghz_estimate = _number(context.get("cpu_ghz_estimate"))
+        self.floor_pipe_bound = _number(context.get("floor_pipe_bound_cycles_per_leaf"))
         self.medians = {}
         for entry in data["benchmarks"]:
             name = entry.get("run_name", entry["name"])
@@ -51,6 +56,13 @@ class Results:
                 if value is not None:
                     values[int(match.group(2))] = value
         return dict(sorted(values.items()))
+
+
+def _number(text):
+    try:
+        return float(text)
+    except (TypeError, ValueError):
+        return None
 
 
 def format_ns(ns):

@@ -78,6 +78,22 @@ class BenchSmoke : public QObject {
              QString::fromLatin1(zelvik::kProgramName));
   }
 
+  // What bench/plot.py needs for the floor's cycles: the estimated clock and
+  // the pipe bound, as positive decimal numbers (whatever their size).
+  void contextHasClockEstimateAndPipeBound_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("clock") << "cpu_ghz_estimate";
+    QTest::newRow("pipe bound") << "floor_pipe_bound_cycles_per_leaf";
+  }
+  void contextHasClockEstimateAndPipeBound() {
+    QFETCH(QString, key);
+    const QJsonValue value = output_.value("context").toObject().value(key);
+    QVERIFY2(value.isString(), qPrintable(key));
+    bool ok = false;
+    const double number = value.toString().toDouble(&ok);
+    QVERIFY2(ok && std::isfinite(number) && number > 0, qPrintable(value.toString()));
+  }
+
   // Five repetitions, aggregates only, unless the command line says else.
   void reportsAggregatesOfFiveRepetitions() {
     const QJsonArray benchmarks = output_.value("benchmarks").toArray();
