@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 #include "bench/floorDeterminant.h"
@@ -14,8 +13,6 @@
 #include "mainUnit/calcDeterminant.h"
 
 namespace {
-
-constexpr std::uint32_t kSeed = 20240601;  // the same matrix of each order in every run
 
 float Compiled(const float* matrix, int n) { return compiledKernel::CalcDeterminant(matrix, n); }
 float Asm(const float* matrix, int n) {
@@ -28,7 +25,7 @@ float FloorNarrow(const float* matrix, int n) { return FloorDeterminantNarrowSto
 template <float (*Kernel)(const float*, int)>
 void TimeKernel(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const std::vector<float> matrix = benchMatrices::GoRun(n, kSeed);
+  const std::vector<float> matrix = benchMatrices::GoRun(n, benchMatrices::kSeed);
   const float* elements = matrix.data();
   for (auto _ : state) {
     // The matrix may have changed, as far as the compiler knows: the call is

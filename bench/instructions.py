@@ -1,0 +1,576 @@
+"""Instructions per order-4 leaf from callgrind, split by what they do.
+
+bench/instructions.sh runs zelvik-one-call under callgrind once per routine
+and order and calls this with each program's output directory:
+
+    instructions.py --program x64=DIR [--program x86=DIR] [--json-dir build/bench] [--out FILE]
+
+DIR holds <Routine>-<n>.out (callgrind, --dump-instr=yes --compress-pos=no),
+<Routine>-<n>.txt (the driver's line: routine, order, determinant, bits) and
+code-check.txt (how the -g build's kernels compare with the release build's).
+Writes a Markdown report to FILE and stdout; the ns per leaf beside the
+counts are the medians of DIR's program in JSON_DIR/zelvik-<program>.json
+when that file exists.
+
+Every instruction is classified by the source line it was compiled from,
+through RULES below; what no rule covers is "other", which stays near 0
+while the rules match the sources.
+"""
+
+import argparse
+import fnmatch
+import math
+import os
+import re
+import subprocess
+import sys
+from collections import defaultdict
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from results import ROUTINES, Results  # noqa: E402
+
+CATEGORIES = ("copy", "leaf", "call", "heap", "accumulation")
+CATEGORY_MEANING = {
+    "copy": "building the minors",
+    "leaf": "the order-4 form",
+    "call": "entry and exit of each call: prologue, dispatch on the order, the column loop, "
+    "the call itself, epilogue",
+    "heap": "GetProcessHeap, HeapAlloc and HeapFree with all they run, and the kernel's lines that call them",
+    "accumulation": "the sum and sign updates",
+    "other": "what no rule covers",
+}
+# Not categories: how a line's instructions are classified elsewhere.
+CALLER = "caller"  # code called as a routine of its own: the category of the line calling it
+EXPANSION = "expansion"  # an assembly macro's body: the category of the line it is expanded at
+# callgrind's file name for code without line information.
+NO_LINE_INFO = "???"
+INLINED = "inlined"  # a header function inlined into project code (intrinsics): the line it was inlined at
+
+
+# --- spans of source lines -------------------------------------------------
+# Each returns the set of 1-based line numbers it covers in the file's lines.
+
+class Whole:
+    """Every line of the file."""
+
+    def lines(self, text):
+        return set(range(1, len(text) + 1))
+
+
+class Lines:
+    """From the first line matching `start` to the line before the next one
+    matching `end` (to the end of the file when end is None)."""
+
+    def __init__(self, start, end):
+        self.start, self.end = re.compile(start), re.compile(end) if end else None
+
+    def lines(self, text):
+        for i, line in enumerate(text):
+            if self.start.search(line):
+                stop = len(text)
+                if self.end:
+                    stop = next((j for j in range(i + 1, len(text)) if self.end.search(text[j])), len(text))
+                return set(range(i + 1, stop + 1))
+        return set()
+
+
+class Match:
+    """Every line matching."""
+
+    def __init__(self, pattern):
+        self.pattern = re.compile(pattern)
+
+    def lines(self, text):
+        return {i + 1 for i, line in enumerate(text) if self.pattern.search(line)}
+
+
+class Body:
+    """C++: each line matching `head` with the block or statement it starts,
+    to its closing brace or, when a ';' comes first outside parentheses, to
+    that ';'."""
+
+    def __init__(self, head):
+        self.head = re.compile(head)
+
+    def lines(self, text):
+        covered = set()
+        for i, line in enumerate(text):
+            if self.head.search(line):
+                covered |= set(range(i + 1, self._end(text, i) + 2))
+        return covered
+
+    @staticmethod
+    def _end(text, first):
+        parens = braces = 0
+        for j in range(first, len(text)):
+            for ch in text[j].split("//")[0]:
+                if ch == "(":
+                    parens += 1
+                elif ch == ")":
+                    parens -= 1
+                elif ch == "{":
+                    braces += 1
+                elif ch == "}":
+                    braces -= 1
+                    if braces == 0:
+                        return j
+                elif ch == ";" and parens == 0 and braces == 0:
+                    return j
+        return len(text) - 1
+
+
+class Defines(Body):
+    """C++: the definitions of the functions or classes named (regular
+    expressions), each from its head to its closing brace. A definition's
+    head starts in column 0, as every one in the project's sources; calls
+    are indented."""
+
+    def __init__(self, *names):
+        super().__init__(r"^(?=[A-Za-z_\[]).*?\b(?:" + "|".join(names) + r")\b(?:<[^;]*>)?\s*[({]")
+
+
+class Group:
+    """Assembly: each comment line matching `head` and the lines after it, up
+    to the next blank line (a group of instructions under its comment)."""
+
+    def __init__(self, head):
+        self.head = re.compile(head)
+
+    def lines(self, text):
+        covered = set()
+        for i, line in enumerate(text):
+            if self.head.search(line):
+                j = i
+                while j < len(text) and text[j].strip():
+                    covered.add(j + 1)
+                    j += 1
+        return covered
+
+
+# --- the classification -----------------------------------------------------
+# (category, source file, span): a line takes the category of the first rule
+# whose file pattern matches the end of its path and whose span holds it.
+# Spans are found by what the lines say (function heads, the assembly's
+# labels and comments), so they follow the sources when lines move.
+CPP_KERNEL = "mainUnit/calcDeterminant.cpp"
+ASM_KERNEL = "kernels/asmDeterminant-*.asm"
+FLOOR = "bench/floorDeterminant.cpp"
+RULES = (
+    # zelvik-one-call's measured function: the entry and exit of the outermost call.
+    ("call", "bench/oneCall.cpp", Whole()),
+    # The platform heap, fast and slow paths.
+    ("heap", "platform/heap.cpp", Whole()),
+    ("heap", "platform/heapFastPaths-*.asm", Whole()),
+    # Code without line information (the compiler's pc thunks, PLT entries).
+    (CALLER, NO_LINE_INFO, Whole()),
+    # The compiler's and the C++ library's headers.
+    (INLINED, "/usr/*", Whole()),
+    # The 32-bit assembly's pc thunk is a routine of its own; the other
+    # macros of the .inc files are instructions of the line that expands them.
+    (CALLER, "kernels/abi.inc", Lines(r"^%macro PC_THUNK\b", r"^%endmacro")),
+    (EXPANSION, "kernels/*.inc", Whole()),
+
+    # The compiled kernel: the fixed forms are the anonymous namespace's.
+    ("leaf", CPP_KERNEL, Lines(r"^namespace \{", r"^\}\s*// namespace")),
+    ("copy", CPP_KERNEL, Body(r"\bfor \(int row = 1\b")),
+    ("accumulation", CPP_KERNEL, Match(r"\b(sum|sign) = ")),
+    ("heap", CPP_KERNEL, Match(r"\b(GetProcessHeap|HeapAlloc|HeapFree)\(|\bbytes = ")),
+    ("call", CPP_KERNEL, Body(r"^float compiledKernel::CalcDeterminant\(")),
+
+    # The SSE routine: the fixed forms from .order4 on, the expansion's
+    # instruction groups by their comments, the rest of both routines.
+    ("leaf", ASM_KERNEL, Lines(r"^\.order4:", None)),
+    ("copy", ASM_KERNEL, Group(r"^\s*; Rows 1\.\.n-1 without column")),
+    ("accumulation", ASM_KERNEL, Group(r"^\s*; (sum|sign) := ")),
+    ("accumulation", ASM_KERNEL, Match(r"^\s*\w.*; (sum|sign) := ")),
+    ("heap", ASM_KERNEL, Group(r"^\s*; (minor := HeapAlloc|HeapFree)\(")),
+    ("call", ASM_KERNEL, Lines(r"^AsmDeterminant:", r"^\.order4:")),
+
+    # The floor: its order-4 form; the minors' rows loaded, cut and stored
+    # (at the order-5 level straight into the form's selectors).
+    ("leaf", FLOOR, Defines("Select", "Order4Form", "Order4", "Order3", "Order2")),
+    ("copy", FLOOR, Defines("LoadRow", "StoreRow", "MinorVector", "MinorRow", "LoadRow5", "Pick", "SelectMinorRow",
+                            "MinorRow4", "InMemory")),
+    ("copy", FLOOR, Body(r"^\s+for \(int (row|r) = ")),
+    ("accumulation", FLOOR, Defines("struct RowZeroSum")),
+    ("accumulation", FLOOR, Match(r"\bRowZeroSum \w+;|\brow0\.Add\(")),
+    ("heap", FLOOR, Defines("class MinorBlock")),
+    ("heap", FLOOR, Match(r"\bMinorBlock<.*> \w+;")),
+    ("call", FLOOR, Defines("Leaf5", "Level5Columns", "Level5", "Column", "Columns", "Level", "Determinant",
+                            r"FloorDeterminant\w*")),
+)
+
+
+class Sources:
+    """The rules' spans in each source file, found once per file."""
+
+    def __init__(self):
+        self._spans = {}
+        self.missing = set()  # (rule index, file) whose span was empty: the rule no longer matches
+        self.unreadable = set()
+        self.newer = set()  # sources changed after the program was linked: the lines may not be its own
+
+    @staticmethod
+    def _readable_path(path):
+        # NASM's DWARF names a file as its directory and its full path, e.g.
+        # /src/kernels///src/kernels/x.asm.
+        if os.path.exists(path):
+            return path
+        tail = path[path.rfind("//") + 1:] if "//" in path else path
+        return tail if os.path.exists(tail) else None
+
+    def spans(self, path):
+        if path not in self._spans:
+            rules = [(i, rule) for i, rule in enumerate(RULES) if self._file_matches(path, rule[1])]
+            text = None
+            if path == NO_LINE_INFO:
+                text = [""]  # one line, which every instruction without a line is put on
+            elif rules:
+                readable = self._readable_path(path)
+                if readable is None:
+                    self.unreadable.add(path)
+                else:
+                    with open(readable, encoding="utf-8", errors="replace") as f:
+                        text = f.read().splitlines()
+            spans = []
+            for i, (category, _, span) in rules:
+                covered = span.lines(text) if text is not None else set()
+                if not covered:
+                    self.missing.add((i, path))
+                spans.append((category, covered))
+            self._spans[path] = spans
+        return self._spans[path]
+
+    @staticmethod
+    def _file_matches(path, pattern):
+        if pattern == NO_LINE_INFO:
+            return path == pattern
+        return fnmatch.fnmatch(path, pattern if pattern.startswith("/") else "*/" + pattern)
+
+    def check_age(self, path, program):
+        readable = self._readable_path(path) if path != NO_LINE_INFO else None
+        if readable and os.path.exists(program) and os.path.getmtime(readable) > os.path.getmtime(program):
+            self.newer.add(readable)
+
+    def category(self, path, line):
+        if path == NO_LINE_INFO:
+            line = 1
+        for category, covered in self.spans(path):
+            if line in covered:
+                return category
+        return None
+
+
+# --- callgrind's output ----------------------------------------------------
+
+class Profile:
+    """One callgrind output with instruction positions: the self cost of
+    each (object, function, address, file, line) and the inclusive cost of
+    each call arc."""
+
+    def __init__(self, path):
+        self.version = ""
+        self.total = 0
+        self.self_costs = defaultdict(int)  # (ob, fn, address, file, line) -> instructions
+        self.arcs = defaultdict(int)  # (ob, fn, address, file, line, callee fn) -> instructions
+        names = {"ob": {}, "fl": {}, "fn": {}}
+        kind_of = {"ob": "ob", "cob": "ob", "fl": "fl", "fi": "fl", "fe": "fl", "cfi": "fl", "cfl": "fl",
+                   "fn": "fn", "cfn": "fn"}
+        ob = fl = fi = fn = cfn = None
+        pending_call = False
+        address = line = 0
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for raw in f:
+                text = raw.rstrip("\n")
+                if not text or text.startswith("#"):
+                    continue
+                key, sep, value = text.partition("=")
+                if sep and key in kind_of:
+                    name = self._name(names[kind_of[key]], value)
+                    if key == "ob":
+                        ob = name
+                    elif key == "fl":
+                        fl = fi = name
+                    elif key in ("fi", "fe"):
+                        fi = name
+                    elif key == "fn":
+                        fn, fi = re.sub(r"'\d+$", "", name), fl
+                    elif key == "cfn":
+                        cfn = re.sub(r"'\d+$", "", name)
+                    continue
+                if key == "calls" and sep:
+                    pending_call = True
+                    continue
+                if sep and key in ("jump", "jcnd"):
+                    continue
+                if text.startswith(("creator:", "summary:", "totals:", "events:", "positions:", "version:",
+                                    "cmd:", "pid:", "part:", "desc:", "thread:", "ob:", "fl:")):
+                    if text.startswith("creator:"):
+                        self.version = text.split(":", 1)[1].strip()
+                    elif text.startswith("summary:"):
+                        self.total += int(text.split()[1])
+                    elif text.startswith("positions:") and text.split()[1:] != ["instr", "line"]:
+                        raise ValueError(f"{path}: callgrind positions must be 'instr line' (--dump-instr=yes)")
+                    continue
+                fields = text.split()
+                address = self._position(fields[0], address, 16)
+                line = self._position(fields[1], line, 10)
+                cost = int(fields[2]) if len(fields) > 2 else 0
+                if pending_call:
+                    self.arcs[(ob, fn, address, fi, line, cfn)] += cost
+                    pending_call = False
+                else:
+                    self.self_costs[(ob, fn, address, fi, line)] += cost
+        if sum(self.self_costs.values()) != self.total:
+            raise ValueError(f"{path}: the self costs add up to {sum(self.self_costs.values())}, "
+                             f"the summary says {self.total}")
+
+    @staticmethod
+    def _name(table, value):
+        # "(id) name" defines an id, "(id)" refers to it, a plain name is itself.
+        match = re.match(r"\((\d+)\)(?: (.*))?$", value)
+        if not match:
+            return value
+        if match.group(2) is not None:
+            table[match.group(1)] = match.group(2)
+        return table[match.group(1)]
+
+    @staticmethod
+    def _position(field, last, base):
+        if field == "*":
+            return last
+        if field[0] in "+-":
+            return last + int(field, base)
+        return int(field, base)
+
+
+def inline_sites(ob, addresses):
+    """{address: [(file, line)...]}: the inline chain of each address in the
+    object, innermost first, from its debug information (addr2line -i)."""
+    chains = {}
+    addresses = sorted(addresses)
+    for start in range(0, len(addresses), 2000):
+        batch = addresses[start:start + 2000]
+        output = subprocess.run(["addr2line", "-i", "-a", "-e", ob] + [hex(a) for a in batch],
+                                check=True, capture_output=True, text=True).stdout
+        current = None
+        for text in output.splitlines():
+            if re.match(r"^0x[0-9a-f]+$", text):
+                current = int(text, 16)
+                chains[current] = []
+            else:
+                match = re.match(r"^(.*):(\d+)", text)
+                if match and current is not None:
+                    chains[current].append((match.group(1), int(match.group(2))))
+    return chains
+
+
+def classify(profile, sources):
+    """{category: instructions} for one profile, with "other" for the rest,
+    and {(file, line, fn): instructions} of what no rule covers."""
+    by_address = {}
+    positions = {}
+    for ob, fn, address, path, line in list(profile.self_costs) + [key[:5] for key in profile.arcs]:
+        by_address[(ob, address)] = sources.category(path, line)
+        positions[(ob, address)] = (path, line)
+    for ob, path in {(key[0], key[3]) for key in profile.self_costs}:
+        sources.check_age(path, ob)
+    # A header function inlined into project code counts where it was
+    # inlined: the innermost frame of its inline chain that is not a header.
+    inlined = defaultdict(list)
+    for (ob, address), category in by_address.items():
+        if category == INLINED:
+            inlined[ob].append(address)
+    for ob, addresses in inlined.items():
+        chains = inline_sites(ob, addresses)
+        for address in addresses:
+            category = None
+            for path, line in chains.get(address, []):
+                category = sources.category(path, line)
+                if category != INLINED:
+                    positions[(ob, address)] = (path, line)
+                    break
+            by_address[(ob, address)] = category if category != INLINED else None
+    # An expanded macro's instructions take the category of the next
+    # instruction (by address, in the same object) that is not one.
+    ordered = defaultdict(list)
+    for ob, address in sorted(by_address):
+        ordered[ob].append(address)
+    resolved = {}
+    for ob, addresses in ordered.items():
+        following = None
+        for address in reversed(addresses):
+            category = by_address[(ob, address)]
+            if category == EXPANSION:
+                category = following
+            else:
+                following = category
+            resolved[(ob, address)] = category
+
+    totals = defaultdict(int)
+    unclassified = defaultdict(int)
+    # Functions whose instructions take their caller's category.
+    carried = defaultdict(int)  # fn -> its own instructions, to be handed to its callers
+    for (ob, fn, address, path, line), cost in profile.self_costs.items():
+        category = resolved[(ob, address)]
+        if category == CALLER:
+            carried[fn] += cost
+        elif category in CATEGORIES:
+            totals[category] += cost
+        else:
+            unclassified[(*positions[(ob, address)], fn)] += cost
+
+    # Each caller of such a function takes a share of its instructions in
+    # proportion to the cost of its calls (a thunk or PLT entry costs the same
+    # per call); a caller of the same kind passes its share on.
+    callers = defaultdict(list)  # callee -> [(category of the calling line, caller, file, line, cost)]
+    for (ob, fn, address, path, line, callee), cost in profile.arcs.items():
+        if callee in carried:
+            callers[callee].append((resolved[(ob, address)], fn, path, line, cost))
+
+    def hand_on(fn, amount, depth=0):
+        arcs = callers.get(fn, [])
+        weight = sum(arc[4] for arc in arcs)
+        if not arcs or weight == 0 or depth > 16:
+            unclassified[("(no caller)", 0, fn)] += amount
+            return
+        for category, caller, path, line, cost in arcs:
+            share = amount * cost / weight
+            if category == CALLER:
+                hand_on(caller, share, depth + 1)
+            elif category in CATEGORIES:
+                totals[category] += share
+            else:
+                unclassified[(path, line, caller)] += share
+
+    for fn, amount in carried.items():
+        hand_on(fn, amount)
+    totals["other"] = profile.total - sum(totals[c] for c in CATEGORIES)
+    return totals, unclassified
+
+
+# --- the report --------------------------------------------------------------
+
+PROGRAM_TITLES = {"x64": "x86-64 (zelvik-x64)", "x86": "32-bit x86 (zelvik-x86)"}
+
+
+def leaves(n):
+    return math.factorial(n) / 24 if n >= 4 else 0
+
+
+def read_program(directory, sources):
+    """{(routine, n): (totals, unclassified)}, {(routine, n): bits}, callgrind's name."""
+    rows, bits, version = {}, {}, ""
+    for name in os.listdir(directory):
+        match = re.match(r"^(\w+)-(\d+)\.out$", name)
+        if not match or match.group(1) not in ROUTINES:
+            continue
+        key = (match.group(1), int(match.group(2)))
+        profile = Profile(os.path.join(directory, name))
+        version = profile.version
+        rows[key] = classify(profile, sources)
+        output = os.path.join(directory, name[:-4] + ".txt")
+        if os.path.exists(output):
+            with open(output, encoding="utf-8") as f:
+                fields = f.read().split()
+            bits[key] = fields[3] if len(fields) == 4 else "?"
+    return rows, bits, version
+
+
+def program_section(program, directory, json_dir, sources, notes):
+    rows, bits, version = read_program(directory, sources)
+    lines = [f"## {PROGRAM_TITLES.get(program, program)}", ""]
+    check_path = os.path.join(directory, "code-check.txt")
+    if os.path.exists(check_path):
+        with open(check_path, encoding="utf-8") as f:
+            lines += [f.read().strip(), ""]
+    json_path = os.path.join(json_dir, f"zelvik-{program}.json") if json_dir else None
+    timing = Results(json_path) if json_path and os.path.exists(json_path) else None
+    if timing:
+        lines += [f"ns per leaf: the median of `{json_path}` ({timing.date}, {timing.cpu}).", ""]
+    else:
+        lines += ["ns per leaf: no bench run found" + (f" (`{json_path}`)." if json_path else "."), ""]
+    header = ["routine", "n", "instructions per leaf", *CATEGORIES, "other", "ns per leaf"]
+    lines += ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for routine in ROUTINES:
+        ns = timing.per_order(routine, "ns_per_leaf") if timing else {}
+        for n in sorted(n for r, n in rows if r == routine):
+            totals, unclassified = rows[(routine, n)]
+            per = leaves(n)
+            if per == 0:
+                continue
+            cells = [routine, str(n), f"{sum(totals.values()) / per:.1f}"]
+            cells += [f"{totals[c] / per:.1f}" for c in CATEGORIES]
+            cells.append(f"{totals['other'] / per:.1f}")
+            cells.append(f"{ns[n]:.1f}" if n in ns else "–")
+            lines.append("| " + " | ".join(cells) + " |")
+            for (path, line, fn), cost in sorted(unclassified.items(), key=lambda item: -item[1])[:3]:
+                if cost / per >= 0.5:
+                    notes.append(f"{program} {routine}/{n}: {cost / per:.1f} per leaf unclassified at "
+                                 f"{path}:{line} ({fn})")
+    lines.append("")
+    # The floor follows the SSE routine's operations step for step: the
+    # same bits, or one of the two programs is not what was counted.
+    differ = sorted(n for (r, n) in bits if r == "Asm" and bits.get(("Floor", n)) not in (None, bits[(r, n)]))
+    if differ:
+        notes.append(f"{program}: Asm and Floor give different bits at orders {differ}")
+    return lines, version
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", action="append", required=True, metavar="NAME=DIR",
+                        help="a program (x64, x86) and the directory of its callgrind runs")
+    parser.add_argument("--json-dir", default="build/bench", help="where zelvik-<program>.json lie")
+    parser.add_argument("--out", help="the Markdown file to write (stdout always)")
+    args = parser.parse_args()
+
+    sources = Sources()
+    notes = []
+    sections, version = [], ""
+    for entry in args.program:
+        program, _, directory = entry.partition("=")
+        section, version = program_section(program, directory, args.json_dir, sources, notes)
+        sections += section
+
+    intro = [
+        "# Instructions per order-4 leaf",
+        "",
+        "Generated by `bench/instructions.sh`. Each figure is the instructions one call of the routine executes "
+        "on the bench's GO-run matrix of order n (`zelvik-one-call`, inside its `ZelvikMeasured*` functions "
+        f"only), as counted by {version or 'callgrind'} (`valgrind --tool=callgrind`), divided by the "
+        "call's n!/24 evaluations of "
+        "the order-4 form. For one binary and one input the count is the same on every run, however loaded "
+        "the machine; a time on a shared host is not, so these are the figures to compare between builds and "
+        "changes, and the median ns per leaf of the last bench run stand beside them for what the "
+        "instructions cost. The counts are of a build with debug line information (`-g` for C++, "
+        "`-g -F dwarf` for NASM), whose code is that of the release build: the line under each program's "
+        "heading says how its kernels' code compared.",
+        "",
+        "The split, by the source line each instruction was compiled from (the rules are the table in "
+        "`bench/instructions.py`):",
+        "",
+    ]
+    intro += [f"- **{c}**: {CATEGORY_MEANING[c]}" for c in (*CATEGORIES, "other")]
+    intro.append("")
+    for i, path in sorted(sources.missing):
+        notes.append(f"rule {i} ({RULES[i][0]}, {RULES[i][1]}) matches no line of {path}")
+    for path in sorted(sources.newer):
+        notes.append(f"{path} changed after the program was built: run again for lines that match")
+    for path in sorted(sources.unreadable):
+        notes.append(f"source not found: {path}")
+    report = intro + sections
+    if notes:
+        report += ["Notes on the classification:", ""] + [f"- {note}" for note in notes] + [""]
+    text = "\n".join(report)
+    print(text)
+    if args.out:
+        with open(args.out, "w", encoding="utf-8") as f:
+            f.write(text)
+    for note in notes:
+        print("instructions.py: " + note, file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()

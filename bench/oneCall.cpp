@@ -1,0 +1,73 @@
+// zelvik-one-call: exactly one call of one determinant routine on the bench's
+// GO-run matrix of the order, for counting its instructions under callgrind
+// (bench/instructions.sh).
+//
+//   zelvik-one-call Compiled|Asm|Floor ORDER
+//
+// Each routine is called from a function of its own, ZelvikMeasured<routine>,
+// which nothing else calls: `valgrind --tool=callgrind
+// --toggle-collect=ZelvikMeasured*` counts the call and nothing of the
+// set-up. Prints the routine, the order, the determinant and its bits.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bench/floorDeterminant.h"
+#include "bench/matrices.h"
+#include "kernels/asmDeterminant.h"
+#include "mainUnit/calcDeterminant.h"
+
+// noipa: the calls are made as the bench makes them, on a matrix the
+// compiler knows nothing of. C names, for the collection pattern.
+extern "C" {
+__attribute__((noipa)) float ZelvikMeasuredCompiled(const float* matrix, int n) {
+  return compiledKernel::CalcDeterminant(matrix, n);
+}
+__attribute__((noipa)) float ZelvikMeasuredAsm(const float* matrix, int n) {
+  // As the window passes it: the order widened to an unsigned machine word.
+  return AsmDeterminant(matrix, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(n)));
+}
+__attribute__((noipa)) float ZelvikMeasuredFloor(const float* matrix, int n) { return FloorDeterminant(matrix, n); }
+}
+
+namespace {
+
+struct Routine {
+  const char* name;
+  float (*call)(const float*, int);
+};
+
+constexpr Routine kRoutines[] = {
+    {"Compiled", ZelvikMeasuredCompiled},
+    {"Asm", ZelvikMeasuredAsm},
+    {"Floor", ZelvikMeasuredFloor},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: zelvik-one-call Compiled|Asm|Floor ORDER (2 to %d)\n", kFloorMaxOrder);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  const Routine* routine = nullptr;
+  for (const Routine& candidate : kRoutines) {
+    if (std::strcmp(argv[1], candidate.name) == 0) routine = &candidate;
+  }
+  char* end = nullptr;
+  const long order = std::strtol(argv[2], &end, 10);
+  if (!routine || *end != '\0' || order < 2 || order > kFloorMaxOrder) return Usage();
+
+  const int n = static_cast<int>(order);
+  const std::vector<float> matrix = benchMatrices::GoRun(n, benchMatrices::kSeed);
+  const float determinant = routine->call(matrix.data(), n);
+  std::uint32_t bits;
+  std::memcpy(&bits, &determinant, sizeof bits);
+  std::printf("%s %d %.9g 0x%08x\n", routine->name, n, static_cast<double>(determinant), static_cast<unsigned>(bits));
+  return 0;
+}
