@@ -1,5 +1,6 @@
 // zelvik-bench: both kernels and the floor at each order, the layers under
-// and around them, and a GO run's own work, with Google Benchmark.
+// and around them, a GO run's own work and LU beside the method, with Google
+// Benchmark.
 //
 // Besides the library's --benchmark_* flags:
 //   --zelvik_order13   adds order 13 to the determinant cases (about 13 times
@@ -26,6 +27,7 @@
 #include "bench/goRunCases.h"
 #include "bench/kernelCases.h"
 #include "bench/layerCases.h"
+#include "bench/luCases.h"
 #include "platform/target.h"
 #include "runtime/numberFormat.h"
 
@@ -77,6 +79,11 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "zelvik-bench: the floor routine is wrong, no figures: %s\n", failure.c_str());
     return EXIT_FAILURE;
   }
+  const std::string luFailure = LuCheckFailure();
+  if (!luFailure.empty()) {
+    std::fprintf(stderr, "zelvik-bench: the LU routine is wrong, no figures: %s\n", luFailure.c_str());
+    return EXIT_FAILURE;
+  }
   benchmark::AddCustomContext("zelvik_program", zelvik::kProgramName);
   benchmark::AddCustomContext("cpu_model", CpuModel());
   // What bench/plot.py turns the floor's ns per leaf into cycles with, and
@@ -94,6 +101,7 @@ int main(int argc, char* argv[]) {
   RegisterKernelCases(order13 ? 13 : kMaxOrder);
   RegisterLayerCases();
   RegisterGoRunCases();
+  RegisterLuCases();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return EXIT_SUCCESS;

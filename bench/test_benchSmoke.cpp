@@ -61,7 +61,7 @@ class BenchSmoke : public QObject {
     const QString out = dir_.filePath("bench.json");
     const Finished run = Run({"--benchmark_filter=^(Compiled|Asm|Floor|FloorNarrow)/(3|6)$|^HeapInExpansion/8$|"
          "^(Heap|Malloc)(Pair|Nested8|Tree8)$|^BarePair$|^QueryPerformanceCounter$|^GuardEntryExit$|"
-         "^GoRun(Work|Fill|Format|Append|Handler|PaneUpdate)/10$",
+         "^GoRun(Work|Fill|Format|Append|Handler|PaneUpdate)/10$|^LU/(4|17)$",
                               "--benchmark_min_time=0.001", "--benchmark_out_format=json",
                               "--benchmark_out=" + out});
     QVERIFY2(run.exitCode == 0, run.errors.constData());
@@ -124,6 +124,8 @@ class BenchSmoke : public QObject {
     QTest::newRow("GuardEntryExit") << "GuardEntryExit" << 0.0 << 0.0;
     for (const char* step : {"Work", "Fill", "Format", "Append", "Handler", "PaneUpdate"})
       QTest::addRow("GoRun%s/10", step) << QString("GoRun%1/10").arg(step) << 0.0 << 0.0;
+    QTest::newRow("LU/4") << "LU/4" << 0.0 << 0.0;
+    QTest::newRow("LU/17") << "LU/17" << 0.0 << 0.0;
   }
   void countersPerUnitOfWork() {
     QFETCH(QString, name);
@@ -151,7 +153,7 @@ class BenchSmoke : public QObject {
     }
   }
 
-  // Orders 2 to 12 of each routine; 13 only with --zelvik_order13.
+  // Orders 2 to 12 of each routine, 13 only with --zelvik_order13; LU 4 to 17.
   void listsOrders_data() {
     QTest::addColumn<QStringList>("extra");
     QTest::addColumn<int>("highest");
@@ -170,6 +172,9 @@ class BenchSmoke : public QObject {
                  qPrintable(QString("%1/%2").arg(kernel).arg(n)));
       QVERIFY(!names.contains(QString("%1/1").arg(kernel)));
     }
+    // LU at every order the window offers from 4 on, whatever the flags.
+    for (int n = 2; n <= 18; ++n)
+      QVERIFY2(names.contains(QString("LU/%1").arg(n)) == (n >= 4 && n <= 17), qPrintable(QString("LU/%1").arg(n)));
   }
 
   void refusesUnknownFlags() {

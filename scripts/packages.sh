@@ -36,7 +36,7 @@ ensure_locale() {
 }
 
 # What building the 64-bit program needs.
-BUILD_PACKAGES=(build-essential cmake nasm qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core libbenchmark-dev libmpfr-dev)
+BUILD_PACKAGES=(build-essential cmake nasm qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core libbenchmark-dev libeigen3-dev libmpfr-dev)
 # And the 32-bit program, besides.
 BUILD_PACKAGES_I386=(g++-multilib qt6-base-dev:i386 libgl-dev:i386 libbenchmark-dev:i386 libmpfr-dev:i386 libgmp-dev:i386)
 # The Windows programs: the MinGW-w64 cross compilers, Wine to run them and
