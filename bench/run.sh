@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Builds zelvik-bench for both programs (presets x64 and x86), runs each with
-# JSON output, and writes docs/bench-leaf.png, docs/bench-table.md and
-# docs/bench-overheads.md from the two runs.
+# JSON output, counts each routine's instructions under callgrind, and writes
+# docs/bench-leaf.png, docs/bench-table.md, docs/bench-overheads.md,
+# docs/bench-lu.md and docs/bench-instructions.md from the two runs.
 #
 #   bash bench/run.sh [zelvik-bench flags...]   e.g. --zelvik_order13
 #   bash bench/run.sh --plot-only               redraw from the last runs' JSON
+#   bash bench/run.sh --instructions [...]      the instruction counts alone
+#                                               (bench/instructions.sh)
+#   bash bench/run.sh --offsets                 each kernel at eight code
+#                                               offsets (bench/offsets.sh)
 #
 # ZELVIK_BENCH_CPU: the CPU the runs are pinned to with taskset (default the
 # last one; "none" leaves them unpinned). The JSON goes to build/bench/.
@@ -14,11 +19,15 @@ cd "$(dirname "$0")/.."
 out=build/bench
 mkdir -p "$out" docs
 
+case "${1:-}" in
+  --instructions) shift; exec bash bench/instructions.sh --json-dir "$out" "$@" ;;
+  --offsets) shift; exec bash bench/offsets.sh "$@" ;;
+esac
+
 if [ "${1:-}" != "--plot-only" ]; then
   . scripts/packages.sh
   ensure_i386
-  ensure_packages "${BUILD_PACKAGES[@]}" "${BUILD_PACKAGES_I386[@]}" libbenchmark-dev libbenchmark-dev:i386 \
-    python3-matplotlib
+  ensure_packages "${BUILD_PACKAGES[@]}" "${BUILD_PACKAGES_I386[@]}" python3-matplotlib
   cpu=${ZELVIK_BENCH_CPU:-$(($(nproc) - 1))}
   pin=()
   [ "$cpu" != none ] && command -v taskset >/dev/null && pin=(taskset -c "$cpu")
@@ -32,9 +41,12 @@ if [ "${1:-}" != "--plot-only" ]; then
     "${pin[@]}" "build/$preset/bench/zelvik-bench" --benchmark_out="$out/zelvik-$preset.json" \
       --benchmark_out_format=json "$@"
   done
+  # After the timed runs, so that the counts' builds do not disturb them.
+  bash bench/instructions.sh --json-dir "$out"
 fi
 
 /usr/bin/python3 bench/plot.py "$out/zelvik-x64.json" "$out/zelvik-x86.json" \
   --png docs/bench-leaf.png --table docs/bench-table.md
 /usr/bin/python3 bench/overheads.py "$out/zelvik-x64.json" "$out/zelvik-x86.json" | tee docs/bench-overheads.md
-echo "Wrote docs/bench-leaf.png, docs/bench-table.md and docs/bench-overheads.md"
+/usr/bin/python3 bench/luTable.py "$out/zelvik-x64.json" "$out/zelvik-x86.json" | tee docs/bench-lu.md
+echo "Wrote docs/bench-leaf.png, docs/bench-table.md, docs/bench-overheads.md and docs/bench-lu.md"
