@@ -1,7 +1,6 @@
 // The vector kernel against the lane-by-lane model of its method, and its
 // contract with callers: buffer bounds, alignment, preserved registers, no
 // spurious traps, heap use.
-#include <QFile>
 #include <QtTest>
 
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "tests/guardedPages.h"
 #include "tests/laneModel.h"
 #include "tests/matrices.h"
+#include "tests/recordedResults.h"
 
 using namespace testMatrices;
 
@@ -32,18 +32,6 @@ bool CoreMayChange(const QByteArray& name) {
 #endif
   Q_UNUSED(name);
   return false;
-}
-
-// One line of tests/fixtures/asmResults.txt: the order, the determinant's
-// bits, then the bits of the order*order elements, all hex but the order.
-bool ParseRecordedResult(const QByteArray& line, int* n, QList<quint32>* elements, quint32* expected) {
-  const QList<QByteArray> fields = line.split(' ');
-  bool ok = false;
-  *n = fields[0].toInt(&ok);
-  if (!ok || *n < 0 || fields.size() != 2 + *n * *n) return false;
-  *expected = fields[1].toUInt(&ok, 16);
-  for (qsizetype i = 2; ok && i < fields.size(); ++i) elements->append(fields[i].toUInt(&ok, 16));
-  return ok;
 }
 
 }  // namespace
@@ -152,40 +140,14 @@ class TestAsmDeterminant : public QObject {
   // The x86-64 routine's results on recorded matrices: the routines of both
   // programs give the same bits. A file or line that cannot be read becomes a
   // failing row of its own.
-  void matchesRecordedX64Results_data() {
-    QTest::addColumn<QString>("unreadable");
-    QTest::addColumn<int>("n");
-    QTest::addColumn<QList<quint32>>("elements");
-    QTest::addColumn<quint32>("expected");
-    QFile file(QStringLiteral(ZELVIK_ASM_RESULTS));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-      QTest::newRow("the file") << "cannot open " + file.fileName() << 0 << QList<quint32>() << 0u;
-      return;
-    }
-    int lineNumber = 0, matrices = 0;
-    while (!file.atEnd()) {
-      const QByteArray line = file.readLine().simplified();
-      ++lineNumber;
-      if (line.isEmpty() || line.startsWith('#')) continue;
-      int n = 0;
-      QList<quint32> elements;
-      quint32 expected = 0;
-      const bool read = ParseRecordedResult(line, &n, &elements, &expected);
-      QTest::addRow("line %d, order %d", lineNumber, n)
-          << (read ? QString() : "malformed line " + QString::number(lineNumber)) << n << elements << expected;
-      ++matrices;
-    }
-    if (matrices == 0) QTest::newRow("the file") << "no matrices in " + file.fileName() << 0 << QList<quint32>() << 0u;
-  }
+  void matchesRecordedX64Results_data() { AddRecordedResultRows(QStringLiteral(ZELVIK_ASM_RESULTS)); }
   void matchesRecordedX64Results() {
     QFETCH(QString, unreadable);
     QFETCH(int, n);
     QFETCH(QList<quint32>, elements);
     QFETCH(quint32, expected);
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable));
-    std::vector<float> a(elements.size());
-    std::memcpy(a.data(), elements.constData(), a.size() * sizeof(float));
-    QCOMPARE(Bits(Asm(a, n)), expected);
+    QCOMPARE(Bits(Asm(RecordedMatrix(elements), n)), expected);
   }
 
   void noSpuriousTrapsOnRandomMatrices() {
