@@ -19,6 +19,25 @@ KERNELS = ("Compiled", "Asm")
 EXTRAPOLATED = "≈"
 
 
+def format_long(ns):
+    """format_ns, with minutes from 100 s on, then hours and days, for the
+    extrapolated times."""
+    for unit, scale, start in (("days", 86400e9, 86400e9), ("h", 3600e9, 3600e9), ("min", 60e9, 100e9)):
+        if ns >= start:
+            return f"{ns / scale:,.3g} {unit}"
+    return format_ns(ns)
+
+
+def format_ratio(ratio):
+    """Three significant digits, with powers of ten beyond a million."""
+    if ratio < 1000:
+        return f"{ratio:.3g}"
+    if ratio < 1e6:
+        return f"{ratio:,.0f}"
+    mantissa, exponent = f"{ratio:.2e}".split("e")
+    return f"{mantissa} × 10^{int(exponent)}"
+
+
 def kernel_call_ns(run, routine, n):
     """(ns, extrapolated) for one call of the routine at order n, or None."""
     calls = run.per_order(routine, "ns_per_call")
@@ -45,8 +64,8 @@ def table(run):
                 continue
             ns, extrapolated = value
             kernel_times.append(ns)
-            cells.append((EXTRAPOLATED if extrapolated else "") + format_ns(ns))
-        ratio = "–" if lu is None or not kernel_times else f"{min(kernel_times) / lu:,.3g}"
+            cells.append((EXTRAPOLATED if extrapolated else "") + format_long(ns))
+        ratio = "–" if lu is None or not kernel_times else format_ratio(min(kernel_times) / lu)
         lines.append(f"| {n} | {'–' if lu is None else format_ns(lu)} | " + " | ".join(cells) + f" | {ratio} |")
     return lines
 
