@@ -85,10 +85,8 @@ class Match:
         return {i + 1 for i, line in enumerate(text) if self.pattern.search(line)}
 
 
-class Body:
-    """C++: each line matching `head` with the block or statement it starts,
-    to its closing brace or, when a ';' comes first outside parentheses, to
-    that ';'."""
+class Spans:
+    """Each line matching `head` and the lines after it up to `_end`'s."""
 
     def __init__(self, head):
         self.head = re.compile(head)
@@ -99,6 +97,12 @@ class Body:
             if self.head.search(line):
                 covered |= set(range(i + 1, self._end(text, i) + 2))
         return covered
+
+
+class Body(Spans):
+    """C++: each line matching `head` with the block or statement it starts,
+    to its closing brace or, when a ';' comes first outside parentheses, to
+    that ';'."""
 
     @staticmethod
     def _end(text, first):
@@ -130,22 +134,13 @@ class Defines(Body):
         super().__init__(r"^(?=[A-Za-z_\[]).*?\b(?:" + "|".join(names) + r")\b(?:<[^;]*>)?\s*[({]")
 
 
-class Group:
+class Group(Spans):
     """Assembly: each comment line matching `head` and the lines after it, up
     to the next blank line (a group of instructions under its comment)."""
 
-    def __init__(self, head):
-        self.head = re.compile(head)
-
-    def lines(self, text):
-        covered = set()
-        for i, line in enumerate(text):
-            if self.head.search(line):
-                j = i
-                while j < len(text) and text[j].strip():
-                    covered.add(j + 1)
-                    j += 1
-        return covered
+    @staticmethod
+    def _end(text, first):
+        return next((j - 1 for j in range(first, len(text)) if not text[j].strip()), len(text) - 1)
 
 
 # --- the classification -----------------------------------------------------

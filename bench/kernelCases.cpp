@@ -2,7 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstddef>
 #include <vector>
 
 #include "bench/floorDeterminant.h"
@@ -16,8 +15,8 @@ namespace {
 
 float Compiled(const float* matrix, int n) { return compiledKernel::CalcDeterminant(matrix, n); }
 float Asm(const float* matrix, int n) {
-  // As the window passes it: the order widened to an unsigned machine word.
-  return AsmDeterminant(matrix, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(n)));
+  // As the window passes it (AsmCount).
+  return AsmDeterminant(matrix, AsmCount(n));
 }
 float Floor(const float* matrix, int n) { return FloorDeterminant(matrix, n); }
 float FloorNarrow(const float* matrix, int n) { return FloorDeterminantNarrowStores(matrix, n); }

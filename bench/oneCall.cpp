@@ -8,7 +8,6 @@
 // which nothing else calls: `valgrind --tool=callgrind
 // --toggle-collect=ZelvikMeasured*` counts the call and nothing of the
 // set-up. Prints the routine, the order, the determinant and its bits.
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +26,8 @@ __attribute__((noipa)) float ZelvikMeasuredCompiled(const float* matrix, int n) 
   return compiledKernel::CalcDeterminant(matrix, n);
 }
 __attribute__((noipa)) float ZelvikMeasuredAsm(const float* matrix, int n) {
-  // As the window passes it: the order widened to an unsigned machine word.
-  return AsmDeterminant(matrix, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(n)));
+  // As the window passes it (AsmCount).
+  return AsmDeterminant(matrix, AsmCount(n));
 }
 __attribute__((noipa)) float ZelvikMeasuredFloor(const float* matrix, int n) { return FloorDeterminant(matrix, n); }
 }

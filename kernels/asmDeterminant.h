@@ -30,3 +30,6 @@ ZELVIK_ASMCALL float AsmDeterminant(const float* matrix, std::size_t count);
 // entry and itself are tests, through tests/checkedCall.h.
 ZELVIK_ASMCORECALL float AsmDeterminantCore(const float* matrix, std::size_t count);
 }
+
+// A signed order as the routines take it: widened with sign extension.
+inline std::size_t AsmCount(int n) { return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(n)); }

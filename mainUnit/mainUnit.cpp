@@ -154,8 +154,7 @@ void TForm1::TimeCalcDeterminant(const float* matrix, int n) {
 }
 
 void TForm1::TimeAsmDeterminant(const float* matrix, int n) {
-  // The routine takes the order as an unsigned machine word, sign-extended.
-  const std::size_t count = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(n));
+  const std::size_t count = AsmCount(n);
   float determinant = 0.0f;
   double milliseconds = 0.0;
   TimeKernel([&] { return AsmDeterminant(matrix, count); }, determinant, milliseconds);
