@@ -41,7 +41,7 @@ done
 ensure_i386
 # valgrind runs the i386 program with its own x86 tools; the collected
 # code is the project's, so no debug symbols of the i386 libc are needed.
-ensure_packages "${BUILD_PACKAGES[@]}" "${BUILD_PACKAGES_I386[@]}" valgrind binutils python3
+ensure_packages "${TEST_PACKAGES[@]}" "${TEST_PACKAGES_I386[@]}" valgrind binutils python3
 
 # The objects whose code is counted: the kernels, the floor, the heap.
 kernel_objects="calcDeterminant.cpp.o floorDeterminant.cpp.o bareHeap.cpp.o heap.cpp.o heapFastPaths-x86.asm.o

@@ -52,7 +52,7 @@ check_placement() {
 if [ "${1:-}" != "--report-only" ]; then
   . scripts/packages.sh
   ensure_i386
-  ensure_packages "${BUILD_PACKAGES[@]}" "${BUILD_PACKAGES_I386[@]}"
+  ensure_packages "${TEST_PACKAGES[@]}" "${TEST_PACKAGES_I386[@]}"
   cpu=${ZELVIK_BENCH_CPU:-$(($(nproc) - 1))}
   pin=()
   [ "$cpu" != none ] && command -v taskset >/dev/null && pin=(taskset -c "$cpu")

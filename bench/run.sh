@@ -27,7 +27,7 @@ esac
 if [ "${1:-}" != "--plot-only" ]; then
   . scripts/packages.sh
   ensure_i386
-  ensure_packages "${BUILD_PACKAGES[@]}" "${BUILD_PACKAGES_I386[@]}" python3-matplotlib
+  ensure_packages "${TEST_PACKAGES[@]}" "${TEST_PACKAGES_I386[@]}" python3-matplotlib
   cpu=${ZELVIK_BENCH_CPU:-$(($(nproc) - 1))}
   pin=()
   [ "$cpu" != none ] && command -v taskset >/dev/null && pin=(taskset -c "$cpu")

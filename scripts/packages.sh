@@ -35,11 +35,19 @@ ensure_locale() {
   as_root locale-gen
 }
 
-# What building the 64-bit program needs.
-BUILD_PACKAGES=(build-essential cmake nasm qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core libbenchmark-dev libeigen3-dev libmpfr-dev)
+# What building and starting the 64-bit program needs.
+PROGRAM_PACKAGES=(build-essential cmake nasm qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
 # And the 32-bit program, besides.
-BUILD_PACKAGES_I386=(g++-multilib qt6-base-dev:i386 libgl-dev:i386 libbenchmark-dev:i386 libmpfr-dev:i386 libgmp-dev:i386)
-# The Windows programs: the MinGW-w64 cross compilers, Wine to run them and
-# their tests, NSIS for the installer, Ninja and dpkg-dev for building Qt from
-# Debian's source, Xvfb and ImageMagick for the screenshots.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 fonts-wine nsis ninja-build dpkg-dev xvfb xauth x11-utils imagemagick)
+PROGRAM_PACKAGES_I386=(g++-multilib qt6-base-dev:i386 libgl-dev:i386)
+# The Windows programs: the MinGW-w64 cross compilers, Wine to run them, and
+# Ninja and dpkg-dev for building Qt from Debian's source (scripts/windows-qt).
+WINDOWS_PROGRAM_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 fonts-wine
+  ninja-build dpkg-dev)
+
+# The tests and the bench besides: Google Benchmark, Eigen (the bench's LU),
+# MPFR (the compiled kernel's rounding model).
+TEST_PACKAGES=("${PROGRAM_PACKAGES[@]}" libbenchmark-dev libeigen3-dev libmpfr-dev)
+TEST_PACKAGES_I386=("${PROGRAM_PACKAGES_I386[@]}" libbenchmark-dev:i386 libmpfr-dev:i386 libgmp-dev:i386)
+# And for the Windows tests: NSIS for the installer, Xvfb and ImageMagick for
+# the screenshots.
+WINDOWS_TEST_PACKAGES=("${WINDOWS_PROGRAM_PACKAGES[@]}" nsis xvfb xauth x11-utils imagemagick)
