@@ -152,8 +152,10 @@ CPP_KERNEL = "mainUnit/calcDeterminant.cpp"
 ASM_KERNEL = "kernels/asmDeterminant-*.asm"
 FLOOR = "bench/floorDeterminant.cpp"
 RULES = (
-    # zelvik-one-call's measured function: the entry and exit of the outermost call.
+    # zelvik-one-call's measured function: the entry and exit of the outermost
+    # call, with the order widened for the SSE routine as the window does it.
     ("call", "bench/oneCall.cpp", Whole()),
+    ("call", "kernels/asmDeterminant.h", Defines("AsmCount")),
     # The platform heap, fast and slow paths.
     ("heap", "platform/heap.cpp", Whole()),
     ("heap", "platform/heapFastPaths-*.asm", Whole()),

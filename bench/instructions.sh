@@ -9,7 +9,9 @@
 #
 #   --build-root  the build trees, one per preset with debug line info and
 #                 one release tree to compare its code with (build/instructions)
-#   --out         the report (docs/bench-instructions.md); also printed
+#   --out         the report (build/bench/instructions.md); also printed.
+#                 bench/run.sh's full run writes docs/bench-instructions.md,
+#                 so that its ns per leaf are those of the run it just made
 #   --json-dir    where the bench's zelvik-<preset>.json lie (build/bench)
 #   --jobs        builds and callgrind runs at once (all CPUs)
 #
@@ -20,7 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 root=build/instructions
-out=docs/bench-instructions.md
+out=build/bench/instructions.md
 json_dir=build/bench
 orders="4 5 6 7 8 9 10 11"
 presets="x64 x86"

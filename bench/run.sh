@@ -7,7 +7,9 @@
 #   bash bench/run.sh [zelvik-bench flags...]   e.g. --zelvik_order13
 #   bash bench/run.sh --plot-only               redraw from the last runs' JSON
 #   bash bench/run.sh --instructions [...]      the instruction counts alone
-#                                               (bench/instructions.sh)
+#                                               (bench/instructions.sh), to
+#                                               build/bench/instructions.md;
+#                                               docs/ is left to a full run
 #   bash bench/run.sh --offsets                 each kernel at eight code
 #                                               offsets (bench/offsets.sh)
 #
@@ -20,7 +22,7 @@ out=build/bench
 mkdir -p "$out" docs
 
 case "${1:-}" in
-  --instructions) shift; exec bash bench/instructions.sh --json-dir "$out" "$@" ;;
+  --instructions) shift; exec bash bench/instructions.sh --json-dir "$out" --out "$out/instructions.md" "$@" ;;
   --offsets) shift; exec bash bench/offsets.sh "$@" ;;
 esac
 
@@ -42,7 +44,7 @@ if [ "${1:-}" != "--plot-only" ]; then
       --benchmark_out_format=json "$@"
   done
   # After the timed runs, so that the counts' builds do not disturb them.
-  bash bench/instructions.sh --json-dir "$out"
+  bash bench/instructions.sh --json-dir "$out" --out docs/bench-instructions.md
 fi
 
 /usr/bin/python3 bench/plot.py "$out/zelvik-x64.json" "$out/zelvik-x86.json" \
