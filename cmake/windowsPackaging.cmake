@@ -38,6 +38,13 @@ set(CPACK_NSIS_DISPLAY_NAME "${ZELVIK_DISPLAY_NAME}")  # in the list of installe
 set(CPACK_PACKAGE_EXECUTABLES ${ZELVIK_PROGRAM} "${ZELVIK_DISPLAY_NAME}")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_INSTALLED_ICON_NAME ${ZELVIK_PROGRAM}.exe)
+# The install key Software\Zelvik\<program> is the template's; its vendor
+# parent goes too once empty (the other program may still be installed). This
+# hook runs before the template deletes the install key, so it deletes it first.
+# (Neither name has a space, so NSIS needs no quotes; CPackConfig.cmake takes
+# the value as a quoted string, so its backslashes are escaped.)
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+  "DeleteRegKey SHCTX Software\\\\Zelvik\\\\${ZELVIK_PROGRAM}\nDeleteRegKey /ifempty SHCTX Software\\\\Zelvik")
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(_zelvik_icon ${PROJECT_SOURCE_DIR}/app/icons/zelvik.ico)

@@ -15,3 +15,10 @@ add_test(NAME installerUnderWine
     ${ZELVIK_PROGRAM} ${PROJECT_VERSION}
     $<TARGET_FILE_DIR:Qt6::QOffscreenIntegrationPlugin> ${installed})
 set_tests_properties(installerUnderWine PROPERTIES TIMEOUT 600)
+
+# The launcher in a fresh HOME (wineRunFreshHome.sh): its own prefix, made
+# cleanly at the first run and reused at the next.
+add_test(NAME wineRunFreshHome
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wineRunFreshHome.sh
+    ${ZELVIK_WINE_RUN} $<TARGET_FILE:${ZELVIK_PROGRAM}> $<TARGET_FILE:test_startUp>)
+set_tests_properties(wineRunFreshHome PROPERTIES TIMEOUT 300)

@@ -6,6 +6,7 @@
 #                                          <dir>/comma (sDecimal ","), and a copy of dot per <name>
 #   winePrefixes.sh down <dir>             stop their servers
 set -euo pipefail
+. "$(dirname "$0")/../cmake/winePrefix.sh"
 action=${1:?up or down}
 dir=${2:?the folder of the prefixes}
 shift 2
@@ -23,9 +24,8 @@ case "$action" in
     stop_servers
     rm -rf "$dir"
     mkdir -p "$dir"
-    # A 64-bit prefix runs both programs.
-    WINEPREFIX=$dir/dot WINEARCH=win64 wineboot -i
-    WINEPREFIX=$dir/dot wineserver -w
+    # A 64-bit prefix runs both programs; the copies keep its menu builder off.
+    zelvik_wine_prefix "$dir/dot"
     cp -a "$dir/dot" "$dir/comma"
     WINEPREFIX=$dir/comma wine reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d , /f >/dev/null
     WINEPREFIX=$dir/comma wineserver -w
