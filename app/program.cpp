@@ -3,14 +3,23 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/underWine.h"
 #include "mainUnit/mainUnit.h"
 #include "platform/target.h"
+#include "platform/wine.h"
 #include "runtime/numberFormat.h"
 
 zelvik::Program::Program(int& argc, char** argv) {
   // Read once, before Qt sets the C locale from the environment.
   rtl::InitFormatSettings();
+  // Under Wine, the font engine that draws line edits (app/underWine.h).
+  const bool underWine = platform::UnderWine();
+  if (const auto qtPlatform = PlatformUnderWine(underWine, qgetenv("QT_QPA_PLATFORM").toStdString()))
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*qtPlatform));
   application_ = std::make_unique<QApplication>(argc, argv);
+  // And the fonts that engine cannot find there (the pane's Tahoma), before
+  // the window measures text.
+  if (underWine && QGuiApplication::platformName() == u"windows") AddWineFonts();
 
   // Each size drawn for itself, so small icons stay sharp.
   QIcon icon;

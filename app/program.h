@@ -12,8 +12,9 @@ namespace zelvik {
 class Program {
  public:
   // Reads the user's decimal separator, creates the application (argc and
-  // argv must outlive it) with the window icon and the desktop entry's name,
-  // and shows the main window.
+  // argv must outlive it; under Wine with the font engine and faces of
+  // underWine.h) with the window icon and the desktop entry's name, and
+  // shows the main window.
   Program(int& argc, char** argv);
   ~Program();
   Program(const Program&) = delete;

@@ -41,3 +41,14 @@ zelvik_add_test(test_timing SOURCES test_timing.cpp fakeCounter.h fakeCounter.cp
 zelvik_add_test(test_startUp SOURCES test_startUp.cpp formDriver.h ${PROJECT_SOURCE_DIR}/app/icons/zelvik.qrc
   LIBS zelvik_program SEPARATOR ,)
 set_target_properties(test_startUp PROPERTIES AUTORCC ON)
+
+# Start-up under Wine: the platform asked for and Wine's own fonts. The
+# offscreen platform gets no font folder here, so that Tahoma can come from
+# Wine's fonts only.
+if(ZELVIK_WINE_RUN)
+  set(underWine 1)
+else()
+  set(underWine 0)
+endif()
+zelvik_add_test(test_underWine SOURCES test_underWine.cpp LIBS zelvik_program ENVIRONMENT ZELVIK_TEST_UNDER_WINE=${underWine})
+set_tests_properties(test_underWine PROPERTIES ENVIRONMENT_MODIFICATION ${qtPrefix}QPA_FONTDIR=unset:)
