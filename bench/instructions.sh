@@ -2,7 +2,7 @@
 # Counts the instructions of one call of each routine (Compiled, Asm, Floor)
 # per order under callgrind, for both programs (presets x64 and x86), and
 # writes them per order-4 leaf, split by what they do, beside the bench's
-# ns per leaf (bench/instructions.py; see README.md, "Benchmarks").
+# ns per leaf (bench/instructions.py; see docs/bench.md, "Instruction counts").
 #
 #   bash bench/instructions.sh [--build-root DIR] [--out FILE] [--json-dir DIR]
 #                              [--orders "4 5 ... 11"] [--presets "x64 x86"] [--jobs N]
