@@ -26,6 +26,7 @@ zelvik_wine_prefix() {
     flock 9
     [ -f "$prefix/system.reg" ] && exit 0
     new=$prefix.new
+    echo "Making the Wine prefix $prefix (once; about 20 s)" >&2
     unset WINEPATH WINEDLLOVERRIDES DISPLAY WAYLAND_DISPLAY  # the same boot with or without a desktop
     export WINEPREFIX=$new WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
     if [ -e "$new" ]; then
