@@ -6,11 +6,19 @@ and order and calls this with each program's output directory:
     instructions.py --program x64=DIR [--program x86=DIR] [--json-dir build/bench] [--out FILE]
 
 DIR holds <Routine>-<n>.out (callgrind, --dump-instr=yes --compress-pos=no),
-<Routine>-<n>.txt (the driver's line: routine, order, determinant, bits) and
-code-check.txt (how the -g build's kernels compare with the release build's).
-Writes a Markdown report to FILE and stdout; the ns per leaf beside the
-counts are the medians of DIR's program in JSON_DIR/zelvik-<program>.json
+<Routine>-<n>.txt (the driver's line: routine, order, determinant, bits),
+code-check.txt (how the -g build's kernels compare with the release build's),
+routines.txt (per line a file name's <Routine> and the routine it is, e.g.
+"Compiled.clang16-O3 Compiled[clang16-O3]", in the driver's order; without it
+the files are Compiled, Asm and Floor's) and, optionally, not-counted.txt
+(the routines the driver has on this CPU but not under valgrind's, one a
+line). Writes a Markdown report to FILE and stdout; the ns per leaf beside
+the counts are the medians of DIR's program in JSON_DIR/zelvik-<program>.json
 when that file exists.
+
+The compiled kernel's variants, Compiled[<variant>], are its source built by
+other compilers and flags: they are classified by the same rules as the
+shipped Compiled and reported beside it, after the three routines.
 
 Every instruction is classified by the source line it was compiled from,
 through RULES below; what no rule covers is "other", which stays near 0
@@ -28,7 +36,7 @@ from collections import defaultdict
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from results import ROUTINES, Results  # noqa: E402
+from results import ROUTINES, Results, variant_build, variant_of  # noqa: E402
 
 CATEGORIES = ("copy", "leaf", "call", "heap", "accumulation")
 CATEGORY_MEANING = {
@@ -43,6 +51,10 @@ CATEGORY_MEANING = {
 # Not categories: how a line's instructions are classified elsewhere.
 CALLER = "caller"  # code called as a routine of its own: the category of the line calling it
 EXPANSION = "expansion"  # an assembly macro's body: the category of the line it is expanded at
+# Line 0 of a file with line information: code the compiler ties to no line
+# (clang's spills, reloads, loop set-up and jumps between blocks). It takes
+# the category of the next instruction that has one, as an expansion does.
+NO_LINE = "no line"
 # callgrind's file name for code without line information.
 NO_LINE_INFO = "???"
 INLINED = "inlined"  # a header function inlined into project code (intrinsics): the line it was inlined at
@@ -365,12 +377,14 @@ def inline_sites(ob, addresses):
 
 def classify(profile, sources):
     """{category: instructions} for one profile, with "other" for the rest,
-    and {(file, line, fn): instructions} of what no rule covers."""
+    {(file, line, fn): instructions} of what no rule covers, and the
+    instructions on line 0."""
     by_address = {}
     positions = {}
     for ob, fn, address, path, line in list(profile.self_costs) + [key[:5] for key in profile.arcs]:
-        by_address[(ob, address)] = sources.category(path, line)
+        by_address[(ob, address)] = NO_LINE if line == 0 and path != NO_LINE_INFO else sources.category(path, line)
         positions[(ob, address)] = (path, line)
+    lineless = sum(cost for key, cost in profile.self_costs.items() if by_address[(key[0], key[2])] == NO_LINE)
     for ob, path in {(key[0], key[3]) for key in profile.self_costs}:
         sources.check_age(path, ob)
     # A header function inlined into project code counts where it was
@@ -389,8 +403,9 @@ def classify(profile, sources):
                     positions[(ob, address)] = (path, line)
                     break
             by_address[(ob, address)] = category if category != INLINED else None
-    # An expanded macro's instructions take the category of the next
-    # instruction (by address, in the same object) that is not one.
+    # An expanded macro's instructions, and those on line 0, take the
+    # category of the next instruction (by address, in the same object) that
+    # is neither.
     ordered = defaultdict(list)
     for ob, address in sorted(by_address):
         ordered[ob].append(address)
@@ -399,7 +414,7 @@ def classify(profile, sources):
         following = None
         for address in reversed(addresses):
             category = by_address[(ob, address)]
-            if category == EXPANSION:
+            if category in (EXPANSION, NO_LINE):
                 category = following
             else:
                 following = category
@@ -444,7 +459,7 @@ def classify(profile, sources):
     for fn, amount in carried.items():
         hand_on(fn, amount)
     totals["other"] = profile.total - sum(totals[c] for c in CATEGORIES)
-    return totals, unclassified
+    return totals, unclassified, lineless
 
 
 # --- the report --------------------------------------------------------------
@@ -456,14 +471,29 @@ def leaves(n):
     return math.factorial(n) / 24 if n >= 4 else 0
 
 
-def read_program(directory, sources):
-    """{(routine, n): (totals, unclassified)}, {(routine, n): bits}, callgrind's name."""
+def read_routines(directory):
+    """[(file name, routine)] of the directory's runs, in the driver's order:
+    routines.txt's lines, or the three routines under their own names."""
+    path = os.path.join(directory, "routines.txt")
+    if not os.path.exists(path):
+        return [(routine, routine) for routine in ROUTINES]
+    with open(path, encoding="utf-8") as f:
+        return [tuple(line.split()) for line in f if len(line.split()) == 2]
+
+
+def read_program(directory, sources, notes, program):
+    """{(routine, n): (totals, unclassified, instructions on line 0)},
+    {(routine, n): bits}, the routines in the driver's order, callgrind's
+    name."""
     rows, bits, version = {}, {}, ""
-    for name in os.listdir(directory):
-        match = re.match(r"^(\w+)-(\d+)\.out$", name)
-        if not match or match.group(1) not in ROUTINES:
+    routines = read_routines(directory)
+    routine_of = dict(routines)
+    for name in sorted(os.listdir(directory)):
+        match = re.match(r"^(.+)-(\d+)\.out$", name)
+        if not match or match.group(1) not in routine_of:
             continue
-        key = (match.group(1), int(match.group(2)))
+        routine = routine_of[match.group(1)]
+        key = (routine, int(match.group(2)))
         profile = Profile(os.path.join(directory, name))
         version = profile.version
         rows[key] = classify(profile, sources)
@@ -472,11 +502,14 @@ def read_program(directory, sources):
             with open(output, encoding="utf-8") as f:
                 fields = f.read().split()
             bits[key] = fields[3] if len(fields) == 4 else "?"
-    return rows, bits, version
+            if fields[:2] != [routine, match.group(2)]:
+                notes.append(f"{program}: {name} is of {routine}/{match.group(2)}, but the driver printed "
+                             f"{' '.join(fields[:2]) or 'nothing'}")
+    return rows, bits, [routine for _, routine in routines], version
 
 
 def program_section(program, directory, json_dir, sources, notes):
-    rows, bits, version = read_program(directory, sources)
+    rows, bits, routines, version = read_program(directory, sources, notes, program)
     lines = [f"## {PROGRAM_TITLES.get(program, program)}", ""]
     check_path = os.path.join(directory, "code-check.txt")
     if os.path.exists(check_path):
@@ -488,12 +521,34 @@ def program_section(program, directory, json_dir, sources, notes):
         lines += [f"ns per leaf: the median of `{json_path}` ({timing.date}, {timing.cpu}).", ""]
     else:
         lines += ["ns per leaf: no bench run found" + (f" (`{json_path}`)." if json_path else "."), ""]
+    # The variants counted, with their compilers and flags as the bench
+    # reports them.
+    variants = [routine for routine in routines if variant_of(routine) is not None]
+    if variants:
+        lines += ["The compiled kernel's variants counted here, `mainUnit/calcDeterminant.cpp` built by other "
+                  "compilers and flags:", ""]
+        for routine in variants:
+            name = variant_of(routine)
+            command = timing.variant_command.get(name) if timing else None
+            kind, why = timing.variant_state(name) if timing else ("", "")
+            state = f"{kind}: {why}" if why else kind
+            lines.append(f"- `{routine}`: {variant_build(name)}"
+                         + (f"; `{command}`" if command else "")
+                         + (f"; in the bench run: {state}" if state and state != "timed" else ""))
+        lines.append("")
+    not_counted_path = os.path.join(directory, "not-counted.txt")
+    if os.path.exists(not_counted_path):
+        with open(not_counted_path, encoding="utf-8") as f:
+            not_counted = [line.strip() for line in f if line.strip()]
+        if not_counted:
+            lines += ["Not counted: " + ", ".join(f"`{routine}`" for routine in not_counted) + ", which run on "
+                      "this CPU but not on valgrind's (the driver does not offer them there).", ""]
     header = ["routine", "n", "instructions per leaf", *CATEGORIES, "other", "ns per leaf"]
     lines += ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
-    for routine in ROUTINES:
+    for routine in [*ROUTINES, *(routine for routine in routines if routine not in ROUTINES)]:
         ns = timing.per_order(routine, "ns_per_leaf") if timing else {}
         for n in sorted(n for r, n in rows if r == routine):
-            totals, unclassified = rows[(routine, n)]
+            totals, unclassified, lineless = rows[(routine, n)]
             per = leaves(n)
             if per == 0:
                 continue
@@ -506,12 +561,26 @@ def program_section(program, directory, json_dir, sources, notes):
                 if cost / per >= 0.5:
                     notes.append(f"{program} {routine}/{n}: {cost / per:.1f} per leaf unclassified at "
                                  f"{path}:{line} ({fn})")
+        # How much rests on the line-0 approximation, at the highest order.
+        counted = [n for r, n in rows if r == routine and leaves(n)]
+        if counted:
+            n = max(counted)
+            lineless = rows[(routine, n)][2] / leaves(n)
+            if lineless >= 0.5:
+                notes.append(f"{program} {routine}/{n}: {lineless:.1f} per leaf on line 0 (no source line), each "
+                             "counted in the category of the next instruction that has a line")
     lines.append("")
     # The floor follows the SSE routine's operations step for step: the
     # same bits, or one of the two programs is not what was counted.
     differ = sorted(n for (r, n) in bits if r == "Asm" and bits.get(("Floor", n)) not in (None, bits[(r, n)]))
     if differ:
         notes.append(f"{program}: Asm and Floor give different bits at orders {differ}")
+    # A variant is the shipped kernel's source: its bits are the shipped one's.
+    for routine in variants:
+        differ = sorted(n for (r, n) in bits
+                        if r == routine and bits.get(("Compiled", n)) not in (None, bits[(r, n)]))
+        if differ:
+            notes.append(f"{program}: {routine} and Compiled give different bits at orders {differ}")
     return lines, version
 
 
@@ -541,7 +610,7 @@ def main():
         "the order-4 form. For one binary and one input the count is the same on every run, however loaded "
         "the machine; a time on a shared host is not, so these are the figures to compare between builds and "
         "changes, and the median ns per leaf of the last bench run stand beside them for what the "
-        "instructions cost. The counts are of a build with debug line information (`-g` for C++, "
+        "instructions cost. The counts are of a build with debug line information (`-g -gdwarf-4` for C++, "
         "`-g -F dwarf` for NASM), whose code is that of the release build: the line under each program's "
         "heading says how its kernels' code compared.",
         "",
@@ -551,6 +620,10 @@ def main():
     ]
     intro += [f"- **{c}**: {CATEGORY_MEANING[c]}" for c in (*CATEGORIES, "other")]
     intro.append("")
+    if any(line.startswith("| Compiled[") for line in sections):
+        intro += ["The rows `Compiled[<variant>]` are the compiled kernel's source, `mainUnit/calcDeterminant.cpp`, "
+                  "built by another compiler or with other flags (listed under each program's heading), and split "
+                  "by the same rules as `Compiled`.", ""]
     for i, path in sorted(sources.missing):
         notes.append(f"rule {i} ({RULES[i][0]}, {RULES[i][1]}) matches no line of {path}")
     for path in sorted(sources.newer):

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Counts the instructions of one call of each routine (Compiled, Asm, Floor)
-# per order under callgrind, for both programs (presets x64 and x86), and
-# writes them per order-4 leaf, split by what they do, beside the bench's
-# ns per leaf (bench/instructions.py; see docs/bench.md, "Instruction counts").
+# Counts the instructions of one call of each routine per order under
+# callgrind, for both programs (presets x64 and x86), and writes them per
+# order-4 leaf, split by what they do, beside the bench's ns per leaf
+# (bench/instructions.py; see docs/bench.md, "Instruction counts"). The
+# routines are those `zelvik-one-call --list` prints: Compiled, Asm, Floor
+# and the compiled kernel's variants (Compiled[<variant>]) this CPU can run.
 #
 #   bash bench/instructions.sh [--build-root DIR] [--out FILE] [--json-dir DIR]
 #                              [--orders "4 5 ... 11"] [--presets "x64 x86"] [--jobs N]
@@ -18,6 +20,11 @@
 # Under callgrind a call runs about 50 times slower than alone: order 11
 # takes about 4 s per routine here, order 12 twelve times that. The counts
 # per leaf settle from order 8 on.
+#
+# Each run's files in <tree>/callgrind are named <routine>-<n>.*, with a
+# variant's brackets spelled as a dot (Compiled.clang16-O3-8.out), so that no
+# name holds a glob's brackets; routines.txt lists each file name's routine,
+# not-counted.txt the routines that run here but not under valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,9 +52,11 @@ ensure_i386
 # code is the project's, so no debug symbols of the i386 libc are needed.
 ensure_packages "${TEST_PACKAGES[@]}" "${TEST_PACKAGES_I386[@]}" valgrind binutils python3
 
-# The objects whose code is counted: the kernels, the floor, the heap.
+# The objects whose code is counted: the kernels, the floor, the heap; and
+# the compiled kernel's variants, calcDeterminant-<variant>.o in bench/.
 kernel_objects="calcDeterminant.cpp.o floorDeterminant.cpp.o bareHeap.cpp.o heap.cpp.o heapFastPaths-x86.asm.o
   asmDeterminant-x64.asm.o asmDeterminant-x86.asm.o"
+variant_objects="calcDeterminant-*.o"
 
 # Configures a fresh cache (so that the flags below take) in tree $1 for
 # preset $2; the rest are the environment's flags.
@@ -69,52 +78,95 @@ code_of() {
 }
 
 # Writes to $3 whether the kernels' objects in trees $1 (-g) and $2 (release)
-# hold the same code.
+# hold the same code. A variant's object of the -g tree that the release tree
+# lacks is named as such.
 compare_code() {
-  local debug=$1 release=$2 report=$3 name a b same=() differ=()
+  local debug=$1 release=$2 report=$3 name a b same=() differ=() lacking=()
+  local -a pairs=()
   for name in $kernel_objects; do
     a=$(find "$debug" -name "$name" -print -quit)
     b=$(find "$release" -name "$name" -print -quit)
-    [ -n "$a" ] && [ -n "$b" ] || continue
-    if cmp -s <(code_of "$a") <(code_of "$b"); then
-      same+=("${name%.o}")
-    else
-      differ+=("${name%.o}")
-    fi
+    [ -n "$a" ] && [ -n "$b" ] && pairs+=("$name" "$a" "$b")
   done
+  # By name without the suffix, so that x-O3 comes before x-O3-v3.
+  while IFS= read -r name; do
+    a="$debug/bench/$name.o" b="$release/bench/$name.o"
+    if [ -f "$b" ]; then
+      pairs+=("$name.o" "$a" "$b")
+    else
+      lacking+=("$name")
+    fi
+  done < <(find "$debug/bench" -maxdepth 1 -name "$variant_objects" -printf '%f\n' | sed 's/\.o$//' | LC_ALL=C sort)
+  set -- "${pairs[@]}"
+  while [ $# -gt 0 ]; do
+    if cmp -s <(code_of "$2") <(code_of "$3"); then
+      same+=("${1%.o}")
+    else
+      differ+=("${1%.o}")
+    fi
+    shift 3
+  done
+  local lack=${lacking[*]:+; not in the release build, so not compared: ${lacking[*]}}
   if [ ${#differ[@]} -eq 0 ]; then
     echo "Code of the -g build: the same as the release build's, byte for byte with the same relocations" \
-      "(checked in this run): ${same[*]}." >"$report"
+      "(checked in this run): ${same[*]}$lack." >"$report"
   else
-    echo "Code of the -g build: DIFFERS from the release build's in ${differ[*]} (the same in ${same[*]:-none})." \
+    echo "Code of the -g build: DIFFERS from the release build's in ${differ[*]} (the same in ${same[*]:-none})$lack." \
       >"$report"
   fi
   cat "$report"
+}
+
+# The file name of routine $1's runs: Compiled[x] as Compiled.x. Fails on a
+# name that would not be a plain word of the shell.
+file_name() {
+  local routine=$1 name
+  [[ $routine =~ ^[A-Za-z][A-Za-z0-9_]*(\[[A-Za-z0-9_.+-]+\])?$ ]] ||
+    { echo "instructions.sh: zelvik-one-call --list printed an unexpected routine name: '$routine'" >&2; return 1; }
+  name=${routine//\[/.}
+  echo "${name//\]/}"
 }
 
 programs=()
 for preset in $presets; do
   tree="$root/$preset"
   echo "=== $preset: building zelvik-one-call with line info in $tree"
-  configure "$tree" "$preset" CXXFLAGS=-g ASM_NASMFLAGS="-g -F dwarf"
+  # DWARF 4: this valgrind (3.19) cannot read the DWARF 5 forms clang writes.
+  configure "$tree" "$preset" CXXFLAGS="-g -gdwarf-4" ASM_NASMFLAGS="-g -F dwarf"
   cmake --build "$tree" -j"$jobs" --target zelvik-one-call
   configure "$tree-release" "$preset" -u CXXFLAGS -u ASM_NASMFLAGS
-  cmake --build "$tree-release" -j"$jobs" --target zelvik_compiled_kernel zelvik_kernels zelvik_bench_floor
+  # The same program, so that each object counted has its release twin.
+  cmake --build "$tree-release" -j"$jobs" --target zelvik-one-call
   runs="$tree/callgrind"
   rm -rf "$runs"
   mkdir -p "$runs"
   compare_code "$tree" "$tree-release" "$runs/code-check.txt"
 
-  echo "=== $preset: callgrind, orders $orders"
   program="$tree/bench/zelvik-one-call"
-  for routine in Compiled Asm Floor; do
-    for n in $orders; do echo "$routine $n"; done
-  done | xargs -P "$jobs" -L 1 sh -c '
-    runs=$1 program=$2 routine=$3 n=$4
+  # The routines that run under valgrind, whose CPU may lack what this one
+  # has (its 32-bit x86 has no AVX); those left out are listed apart.
+  mapfile -t routines < <(valgrind -q --tool=none "$program" --list)
+  [ ${#routines[@]} -gt 0 ] || { echo "instructions.sh: $program --list printed no routine" >&2; exit 1; }
+  "$program" --list | grep -vxF -f <(printf '%s\n' "${routines[@]}") >"$runs/not-counted.txt" || true
+  : >"$runs/routines.txt"
+  declare -A taken=()
+  for routine in "${routines[@]}"; do
+    name=$(file_name "$routine")
+    [ -z "${taken[$name]:-}" ] || { echo "instructions.sh: $routine and ${taken[$name]} share $name" >&2; exit 1; }
+    taken[$name]=$routine
+    printf '%s %s\n' "$name" "$routine" >>"$runs/routines.txt"
+  done
+  unset taken
+
+  echo "=== $preset: callgrind, orders $orders: ${routines[*]}"
+  while read -r name routine; do
+    for n in $orders; do echo "$routine $name $n"; done
+  done <"$runs/routines.txt" | xargs -P "$jobs" -L 1 sh -c '
+    runs=$1 program=$2 routine=$3 name=$4 n=$5
     valgrind --tool=callgrind --toggle-collect="ZelvikMeasured*" --dump-instr=yes --compress-strings=no \
-      --compress-pos=no --callgrind-out-file="$runs/$routine-$n.out" "$program" "$routine" "$n" \
-      >"$runs/$routine-$n.txt" 2>"$runs/$routine-$n.log" || { cat "$runs/$routine-$n.log" >&2; exit 255; }
-    cat "$runs/$routine-$n.txt"' sh "$runs" "$program"
+      --compress-pos=no --callgrind-out-file="$runs/$name-$n.out" "$program" "$routine" "$n" \
+      >"$runs/$name-$n.txt" 2>"$runs/$name-$n.log" || { cat "$runs/$name-$n.log" >&2; exit 255; }
+    cat "$runs/$name-$n.txt"' sh "$runs" "$program"
   programs+=(--program "$preset=$runs")
 done
 

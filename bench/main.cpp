@@ -1,4 +1,5 @@
-// zelvik-bench: both kernels and the floor at each order, the layers under
+// zelvik-bench: both kernels, the compiled kernel's variants from other
+// compilers and flags, and the floor at each order, the layers under
 // and around them, a GO run's own work and LU beside the method, with Google
 // Benchmark.
 //
@@ -28,6 +29,7 @@
 #include "bench/kernelCases.h"
 #include "bench/layerCases.h"
 #include "bench/luCases.h"
+#include "bench/variantCases.h"
 #include "platform/target.h"
 #include "runtime/numberFormat.h"
 
@@ -99,6 +101,7 @@ int main(int argc, char* argv[]) {
   benchmark::AddCustomContext("floor_pipe_bound_cycles_per_leaf", bound);
 
   RegisterKernelCases(order13 ? 13 : kMaxOrder);
+  RegisterVariantCases(order13 ? 13 : kMaxOrder);
   RegisterLayerCases();
   RegisterGoRunCases();
   RegisterLuCases();

@@ -1,10 +1,13 @@
 #!/usr/bin/python3
 """Turns the JSON of zelvik-bench runs (one file per program) into the plot
 of ns per order-4 leaf against the order and a markdown table of the same
-figures.
+figures; optionally also the plot and the table of the compiled kernel's
+variants (its source built by other compilers and flags) beside the shipped
+build, ASM and the floor.
 
     /usr/bin/python3 bench/plot.py zelvik-x64.json zelvik-x86.json \\
-        --png docs/bench-leaf.png --table docs/bench-table.md
+        --png docs/bench-leaf.png --table docs/bench-table.md \\
+        [--variants-png docs/bench-variants.png --variants-table docs/bench-variants.md]
 
 Needs Debian's python3-matplotlib (hence /usr/bin/python3)."""
 
@@ -18,7 +21,8 @@ import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib.ticker import FuncFormatter  # noqa: E402
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from results import ROUTINE_LABELS, ROUTINES, Results, format_ns  # noqa: E402
+from results import (ROUTINE_LABELS, ROUTINES, Results, format_ns, variant_build, variant_label,  # noqa: E402
+                     variant_of, variant_parts, variant_routine)
 
 COLOURS = {"Compiled": "#1f77b4", "Asm": "#d62728", "Floor": "#2ca02c"}
 MARKERS = {"Compiled": "o", "Asm": "s", "Floor": "^"}
@@ -138,16 +142,134 @@ def floor_cycles_table(runs):
     return lines
 
 
+# The variants' plot: a colour and a marker per compiler, a line style per
+# level; the shipped build, ASM and the floor as in the plot above, thicker.
+VARIANT_COLOURS = {"gcc12": "#ff7f0e", "clang14": "#9467bd", "clang16": "#8c564b"}
+VARIANT_MARKERS = {"gcc12": "D", "clang14": "v", "clang16": "P"}
+VARIANT_STYLES = {"O2": ":", "O3": "--", "O3-v3": "-."}
+OTHER_COLOURS = ("#e377c2", "#7f7f7f", "#bcbd22", "#17becf")
+OTHER_MARKERS = ("X", "*", "h", "<")
+SHIPPED_LABEL = "Korvane as shipped (GCC 12, the build's flags)"
+# The variants' table: the orders whose ns per leaf have settled.
+VARIANT_ORDERS = range(8, 13)
+
+
+def variant_look(name, others):
+    """(colour, marker, line style) of a variant. A compiler not in the
+    tables above takes the next spare colour and marker, a level not in them
+    a dash-dot-dot line."""
+    compiler, level = variant_parts(name)
+    if compiler not in VARIANT_COLOURS and compiler not in others:
+        others[compiler] = len(others) % len(OTHER_COLOURS)
+    colour = VARIANT_COLOURS.get(compiler) or OTHER_COLOURS[others[compiler]]
+    marker = VARIANT_MARKERS.get(compiler) or OTHER_MARKERS[others[compiler]]
+    return colour, marker, VARIANT_STYLES.get(level, (0, (3, 1, 1, 1, 1, 1)))
+
+
+def variants_plot(runs, path):
+    """ns per leaf against the order, one panel per program: each timed
+    variant, the shipped build, ASM and the floor."""
+    fig, axes = plt.subplots(1, len(runs), figsize=(6.2 * len(runs) + 3.4, 6.2), dpi=110, sharey=True,
+                             squeeze=False)
+    # One legend over the panels, in the bench's order of the variants: the
+    # shipped build, the variants of any program, ASM, the floor.
+    order = [name for run in runs for name in run.variants]
+    names = sorted({name for run in runs for name in run.timed_variants()}, key=order.index)
+    looks, others = {}, {}
+    for name in names:
+        looks[name] = variant_look(name, others)
+    curves = [("Compiled", SHIPPED_LABEL, COLOURS["Compiled"], MARKERS["Compiled"], "-", 2.2)]
+    curves += [(variant_routine(name), variant_label(name), *looks[name], 1.4) for name in names]
+    curves += [(r, ROUTINE_LABELS[r], COLOURS[r], MARKERS[r], "-", 2.2) for r in ("Asm", "Floor")]
+    handles = {}  # label -> line
+    orders = set()
+    for ax, run in zip(axes[0], runs):
+        timed = set(run.timed_variants())
+        for routine, label, colour, marker, style, width in curves:
+            leaf = run.per_order(routine, "ns_per_leaf")
+            if not leaf or variant_of(routine) not in (None, *timed):
+                continue
+            orders |= set(leaf)
+            (line,) = ax.plot(list(leaf), list(leaf.values()), linestyle=style, marker=marker, color=colour,
+                              linewidth=width, markersize=5, label=label)
+            handles.setdefault(label, line)
+        ax.set_yscale("log")
+        ax.yaxis.set_major_formatter(FuncFormatter(lambda y, _: f"{y:g}"))
+        ax.yaxis.set_minor_formatter(FuncFormatter(lambda y, _: f"{y:g}" if str(y)[0] in "25" else ""))
+        ax.set_xlabel("matrix order n")
+        ax.grid(True, which="both", alpha=0.3)
+        ax.set_title(run.program, fontsize=10)
+    for ax in axes[0]:
+        ax.set_xticks(sorted(orders))
+        ax.tick_params(axis="y", which="both", labelleft=True)
+    axes[0][0].set_ylabel("ns per order-4 leaf (call time / (n!/24)), median")
+    cpus = sorted({run.cpu for run in runs if run.cpu})
+    fig.suptitle("zelvik-bench: the compiled kernel by compiler and flags, time per order-4 leaf"
+                 + (f"\n{', '.join(cpus)}" if cpus else ""), fontsize=11)
+    labels = [curve[1] for curve in curves if curve[1] in handles]
+    fig.legend([handles[label] for label in labels], labels, fontsize=8, loc="upper left",
+               bbox_to_anchor=(1.0 - 3.3 / fig.get_figwidth(), 0.88), frameon=False)
+    fig.tight_layout(rect=(0, 0, 1.0 - 3.4 / fig.get_figwidth(), 1))
+    fig.savefig(path)
+    plt.close(fig)
+
+
+def variants_table(runs):
+    """Per program: ns per leaf at orders 8 to 12 of each timed variant, the
+    shipped build, ASM and the floor, ASM's speed-up over each build of the
+    kernel, and every variant's status and command."""
+    lines = ["# The compiled kernel by compiler and flags", "",
+             "ns per order-4 leaf (median) of `mainUnit/calcDeterminant.cpp` as each compiler and set of flags "
+             "builds it, beside the shipped build, ASM and the floor. ÷ ASM: the build's ns per leaf over ASM's at "
+             "the same order, ASM's speed-up over that build (above 1×: ASM is faster; below: the build is).", ""]
+    for run in runs:
+        lines += [f"## {run.program}", ""]
+        if run.date or run.cpu:
+            lines += [f"Run of {run.date}" + (f" on {run.cpu}" if run.cpu else "") + ".", ""]
+        asm = run.per_order("Asm", "ns_per_leaf")
+        orders = list(VARIANT_ORDERS)
+        rows = [("Korvane as shipped", "Compiled", True)]
+        rows += [(variant_label(name), variant_routine(name), True) for name in run.timed_variants()]
+        rows += [("ASM", "Asm", False), ("floor", "Floor", False)]
+        lines.append("| build | " + " | ".join(f"ns, n={n}" for n in orders) + " | "
+                     + " | ".join(f"÷ ASM, n={n}" for n in orders) + " |")
+        lines.append("|---|" + "---:|" * (2 * len(orders)))
+        for label, routine, kernel in rows:
+            leaf = run.per_order(routine, "ns_per_leaf")
+            cells = [f"{leaf[n]:.2f}" if n in leaf else "–" for n in orders]
+            cells += [f"{leaf[n] / asm[n]:.2f}×" if kernel and n in leaf and n in asm else "–" for n in orders]
+            lines.append(f"| {label} | " + " | ".join(cells) + " |")
+        lines += ["", "The builds:", "",
+                  "- Korvane as shipped: GCC 12 at the build's flags (`Compiled`)"]
+        if not run.variants:
+            lines.append("- no variants in this run (a bench from before they were built)")
+        for name in run.variants:
+            kind, why = run.variant_state(name)
+            state = f"{kind}: {why}" if why else kind
+            command = run.variant_command.get(name)
+            lines.append(f"- {variant_build(name)} (`{variant_routine(name)}`): {state}"
+                         + (f"; `{command}`" if command else ""))
+        lines.append("")
+    return "\n".join(lines)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("json", nargs="+", help="zelvik-bench JSON output, one file per program")
     parser.add_argument("--png", required=True, help="the plot to write")
     parser.add_argument("--table", required=True, help="the markdown table to write")
+    parser.add_argument("--variants-png", help="the plot of the compiled kernel's variants to write")
+    parser.add_argument("--variants-table", help="the markdown table of the compiled kernel's variants to write")
     args = parser.parse_args()
     runs = [Results(path) for path in args.json]
     plot(runs, args.png)
     with open(args.table, "w", encoding="utf-8") as f:
         f.write(table(runs))
+    if args.variants_png:
+        variants_plot(runs, args.variants_png)
+    if args.variants_table:
+        with open(args.variants_table, "w", encoding="utf-8") as f:
+            f.write(variants_table(runs))
 
 
 if __name__ == "__main__":

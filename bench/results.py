@@ -1,5 +1,6 @@
 """Reading zelvik-bench's JSON output (--benchmark_format=json or
---benchmark_out=...): the median of each case and its counters."""
+--benchmark_out=...): the median of each case and its counters, and the
+builds of the compiled kernel by other compilers and flags (its variants)."""
 
 import json
 import re
@@ -13,7 +14,14 @@ ROUTINE_LABELS = {
     "Floor": "floor (the method's fastest form, same bits as ASM)",
     "FloorNarrow": "floor, order-4 minors by 4-byte stores",
 }
-KERNEL_CASE = re.compile(r"^(Compiled|Asm|Floor|FloorNarrow)/(\d+)$")
+# A determinant case: the routine and the order. Compiled[<variant>] is the
+# compiled kernel's source built by another compiler or with other flags.
+KERNEL_CASE = re.compile(r"^(Compiled(?:\[[^\[\]/]+\])?|Asm|Floor|FloorNarrow)/(\d+)$")
+VARIANT_ROUTINE = re.compile(r"^Compiled\[([^\[\]/]+)\]$")
+# How the variants' names spell the compiler and the level, and how to say them.
+COMPILER_NAMES = {"gcc": "GCC", "clang": "Clang"}
+LEVEL_FLAGS = {"v2": "-march=x86-64-v2", "v3": "-march=x86-64-v3", "v4": "-march=x86-64-v4",
+               "native": "-march=native"}
 
 
 class Results:
@@ -32,6 +40,12 @@ class Results:
         # in runs from before the bench wrote them.
         self.ghz_estimate = _number(context.get("cpu_ghz_estimate"))
         self.floor_pipe_bound = _number(context.get("floor_pipe_bound_cycles_per_leaf"))
+        # The compiled kernel's variants in the bench's order, each one's
+        # status (timed, "skipped: why", "differs: what") and its compiler
+        # command; none in runs from before the bench built them.
+        self.variants = [name.strip() for name in context.get("compiled_variants", "").split(",") if name.strip()]
+        self.variant_status = {name: context.get(f"compiled_variant/{name}", "") for name in self.variants}
+        self.variant_command = {name: context.get(f"compiled_variant_command/{name}", "") for name in self.variants}
         self.medians = {}
         for entry in data["benchmarks"]:
             name = entry.get("run_name", entry["name"])
@@ -40,6 +54,14 @@ class Results:
                     self.medians[name] = entry
             else:
                 self.medians.setdefault(name, entry)
+        # Cases of a variant the context does not name still count as timed.
+        for case in self.medians:
+            match = KERNEL_CASE.match(case)
+            name = variant_of(match.group(1)) if match else None
+            if name is not None and name not in self.variants:
+                self.variants.append(name)
+                self.variant_status[name] = "timed"
+                self.variant_command[name] = ""
 
     def counter(self, case, name):
         """A counter of the case's median, or None when the run lacks it."""
@@ -56,6 +78,55 @@ class Results:
                 if value is not None:
                     values[int(match.group(2))] = value
         return dict(sorted(values.items()))
+
+    def variant_state(self, name):
+        """(kind, why) of a variant: ("timed", ""), ("skipped", why),
+        ("differs", what), or ("not reported", "") when the run does not say."""
+        kind, _, why = self.variant_status.get(name, "").partition(":")
+        return (kind.strip() or "not reported", why.strip())
+
+    def timed_variants(self):
+        """The variants the bench timed, in its order."""
+        return [name for name in self.variants if self.variant_state(name)[0] == "timed"]
+
+
+def variant_routine(name):
+    """The bench's routine name of a variant: Compiled[<name>]."""
+    return f"Compiled[{name}]"
+
+
+def variant_of(routine):
+    """The variant's name in Compiled[<name>], or None for another routine."""
+    match = VARIANT_ROUTINE.match(routine)
+    return match.group(1) if match else None
+
+
+def variant_parts(name):
+    """(compiler, level) of a variant name such as clang16-O3-v3:
+    ("clang16", "O3-v3")."""
+    compiler, _, level = name.partition("-")
+    return compiler, level
+
+
+def variant_build(name):
+    """A variant's compiler and flags in words, e.g. "Clang 16 -O3
+    -march=x86-64-v3"; the name itself when it is not of that form."""
+    match = re.match(r"^([a-z]+)(\d+)((?:-[A-Za-z0-9]+)*)$", name)
+    if not match or match.group(1) not in COMPILER_NAMES:
+        return name
+    flags = [LEVEL_FLAGS.get(part, "-" + part) for part in match.group(3).split("-") if part]
+    return " ".join([COMPILER_NAMES[match.group(1)], match.group(2), *flags])
+
+
+def variant_label(name):
+    """How the reports name a variant: "Korvane, Clang 16 -O3 -march=x86-64-v3"."""
+    return f"Korvane, {variant_build(name)}"
+
+
+def routine_label(routine):
+    """ROUTINE_LABELS' name of a routine, variant_label's of a variant."""
+    name = variant_of(routine)
+    return variant_label(name) if name is not None else ROUTINE_LABELS.get(routine, routine)
 
 
 def _number(text):

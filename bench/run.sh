@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds zelvik-bench for both programs (presets x64 and x86), runs each with
 # JSON output, counts each routine's instructions under callgrind, and writes
-# docs/bench-leaf.png, docs/bench-table.md, docs/bench-overheads.md,
-# docs/bench-lu.md and docs/bench-instructions.md from the two runs.
+# docs/bench-leaf.png, docs/bench-table.md, docs/bench-variants.png,
+# docs/bench-variants.md (the compiled kernel from other compilers and flags),
+# docs/bench-overheads.md, docs/bench-lu.md and docs/bench-instructions.md
+# from the two runs.
 #
 #   bash bench/run.sh [zelvik-bench flags...]   e.g. --zelvik_order13
 #   bash bench/run.sh --plot-only               redraw from the last runs' JSON
@@ -48,7 +50,9 @@ if [ "${1:-}" != "--plot-only" ]; then
 fi
 
 /usr/bin/python3 bench/plot.py "$out/zelvik-x64.json" "$out/zelvik-x86.json" \
-  --png docs/bench-leaf.png --table docs/bench-table.md
+  --png docs/bench-leaf.png --table docs/bench-table.md \
+  --variants-png docs/bench-variants.png --variants-table docs/bench-variants.md
 /usr/bin/python3 bench/overheads.py "$out/zelvik-x64.json" "$out/zelvik-x86.json" | tee docs/bench-overheads.md
 /usr/bin/python3 bench/luTable.py "$out/zelvik-x64.json" "$out/zelvik-x86.json" | tee docs/bench-lu.md
-echo "Wrote docs/bench-leaf.png, docs/bench-table.md, docs/bench-overheads.md and docs/bench-lu.md"
+echo "Wrote docs/bench-leaf.png, docs/bench-table.md, docs/bench-variants.png, docs/bench-variants.md," \
+  "docs/bench-overheads.md and docs/bench-lu.md"

@@ -3,7 +3,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -59,7 +61,8 @@ class BenchSmoke : public QObject {
   void initTestCase() {
     QVERIFY(dir_.isValid());
     const QString out = dir_.filePath("bench.json");
-    const Finished run = Run({"--benchmark_filter=^(Compiled|Asm|Floor|FloorNarrow)/(3|6)$|^HeapInExpansion/8$|"
+    const Finished run = Run({"--benchmark_filter=^(Compiled|Asm|Floor|FloorNarrow)/(3|6)$|^Compiled[[].*[]]/(3|6)$|"
+         "^HeapInExpansion/8$|"
          "^(Heap|Malloc)(Pair|Nested8|Tree8)$|^BarePair$|^QueryPerformanceCounter$|^GuardEntryExit$|"
          "^GoRun(Work|Fill|Format|Append|Handler|PaneUpdate)/10$|^LU/(4|17)$",
                               "--benchmark_min_time=0.001", "--benchmark_out_format=json",
@@ -142,6 +145,37 @@ class BenchSmoke : public QObject {
     if (pairs > 0) QVERIFY(Near(median.value("ns_per_pair").toDouble() * pairs, perCall));
   }
 
+  // Every variant of the compiled kernel is named in the context, in the
+  // bench's order, with its status and its command; a timed one has its
+  // cases with the shipped kernel's counters, any other none. The command
+  // keeps what the method needs of the compiler.
+  void reportsEachCompilerVariant() {
+    const QJsonObject context = output_.value("context").toObject();
+    const QStringList names = context.value("compiled_variants").toString().split(',');
+    QCOMPARE(names, (QStringList{"gcc12-O2", "gcc12-O3", "gcc12-O3-v3", "clang14-O2", "clang14-O3", "clang14-O3-v3",
+                                 "clang16-O2", "clang16-O3", "clang16-O3-v3"}));
+    const QJsonArray benchmarks = output_.value("benchmarks").toArray();
+    for (const QString& name : names) {
+      const QString status = context.value("compiled_variant/" + name).toString();
+      QVERIFY2(status == "timed" || status.startsWith("skipped: ") || status.startsWith("differs: "),
+               qPrintable(name + ": " + status));
+      const QString command = context.value("compiled_variant_command/" + name).toString();
+      QVERIFY2(command.contains(" -ffp-contract=off") && !command.contains("-ffast-math") && !command.contains("-Ofast") &&
+                   command.contains(name.contains("-O2") ? " -O2" : " -O3") &&
+                   command.contains("-march=x86-64-v3") == name.endsWith("-v3"),
+               qPrintable(name + ": " + command));
+      for (int n : {3, 6}) {
+        const QString caseName = QString("Compiled[%1]/%2").arg(name).arg(n);
+        const QJsonObject median = Median(benchmarks, caseName);
+        QVERIFY2(median.isEmpty() == (status != "timed"), qPrintable(caseName + ", " + status));
+        if (!median.isEmpty()) {
+          QVERIFY(Near(median.value("ns_per_call").toDouble(), Nanoseconds(median, "cpu_time")));
+          QCOMPARE(median.contains("ns_per_leaf"), n >= 4);
+        }
+      }
+    }
+  }
+
   // The platform heap inside an expansion: its own work and the calls per
   // block pair, as finite numbers (their size is the bench's to measure).
   void heapInExpansionHasItsCounters() {
@@ -172,6 +206,16 @@ class BenchSmoke : public QObject {
                  qPrintable(QString("%1/%2").arg(kernel).arg(n)));
       QVERIFY(!names.contains(QString("%1/1").arg(kernel)));
     }
+    // Each variant listed (those timed on this machine) at the same orders.
+    QMap<QString, QList<int>> variantOrders;
+    static const QRegularExpression variantCase(R"(^Compiled\[([^\]]+)\]/(\d+)$)");
+    for (const QString& name : names) {
+      const QRegularExpressionMatch match = variantCase.match(name);
+      if (match.hasMatch()) variantOrders[match.captured(1)].append(match.captured(2).toInt());
+    }
+    QList<int> expected;
+    for (int n = 2; n <= highest; ++n) expected.append(n);
+    for (auto it = variantOrders.cbegin(); it != variantOrders.cend(); ++it) QCOMPARE(it.value(), expected);
     // LU at every order the window offers from 4 on, whatever the flags.
     for (int n = 2; n <= 18; ++n)
       QVERIFY2(names.contains(QString("LU/%1").arg(n)) == (n >= 4 && n <= 17), qPrintable(QString("LU/%1").arg(n)));

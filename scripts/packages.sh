@@ -45,8 +45,10 @@ WINDOWS_PROGRAM_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wi
   ninja-build dpkg-dev)
 
 # The tests and the bench besides: Google Benchmark, Eigen (the bench's LU),
-# MPFR (the compiled kernel's rounding model).
-TEST_PACKAGES=("${PROGRAM_PACKAGES[@]}" libbenchmark-dev libeigen3-dev libmpfr-dev)
+# MPFR (the compiled kernel's rounding model), and the compilers of the
+# compiled kernel's variants in the bench (Clang 14, Debian's default, and
+# 16, the newest packaged; GCC 12 is build-essential's).
+TEST_PACKAGES=("${PROGRAM_PACKAGES[@]}" libbenchmark-dev libeigen3-dev libmpfr-dev clang-14 clang-16)
 TEST_PACKAGES_I386=("${PROGRAM_PACKAGES_I386[@]}" libbenchmark-dev:i386 libmpfr-dev:i386 libgmp-dev:i386)
 # And for the Windows tests: NSIS for the installer, Xvfb and ImageMagick for
 # the screenshots.

@@ -1,0 +1,140 @@
+#include "bench/compilerVariants.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "bench/compilerVariantList.h"
+#include "bench/matrices.h"
+#include "mainUnit/calcDeterminant.h"
+
+#define ZELVIK_BUILT_VARIANT(name, space, command, v3) {name, command, space::CalcDeterminant, nullptr, v3},
+#define ZELVIK_MISSING_VARIANT(name, command, why, v3) {name, command, nullptr, why, v3},
+const CompilerVariant kCompilerVariants[] = {ZELVIK_COMPILER_VARIANTS(ZELVIK_BUILT_VARIANT, ZELVIK_MISSING_VARIANT)};
+const std::size_t kCompilerVariantCount = sizeof kCompilerVariants / sizeof kCompilerVariants[0];
+
+namespace {
+
+// The highest order checked: order 11 takes a compiled call about 60 ms
+// here, order 12 twelve times that for every variant at every start.
+constexpr int kHighestCheckedOrder = 11;
+
+std::uint32_t Bits(float x) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+std::string Hex(float x) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08" PRIx32, Bits(x));
+  return text;
+}
+
+// The tests' recorded matrices of this program: one a line, the order, the
+// determinant's bits, then the elements' bits, all hex but the order.
+struct Recorded {
+  int n;
+  std::uint32_t determinant;
+  std::vector<float> matrix;
+  int line;
+};
+
+std::vector<Recorded> ReadRecorded(const char* path, std::string* error) {
+  std::vector<Recorded> recorded;
+  std::ifstream file(path);
+  if (!file) {
+    *error = std::string("cannot read ") + path;
+    return recorded;
+  }
+  std::string text;
+  for (int line = 1; std::getline(file, text); ++line) {
+    if (text.empty() || text[0] == '#') continue;
+    std::istringstream fields(text);
+    Recorded r{0, 0, {}, line};
+    fields >> std::dec >> r.n >> std::hex >> r.determinant;
+    for (int i = 0; fields && i < r.n * r.n; ++i) {
+      std::uint32_t bits = 0;
+      fields >> bits;
+      float x;
+      std::memcpy(&x, &bits, sizeof x);
+      r.matrix.push_back(x);
+    }
+    if (!fields || r.n < 0) {
+      *error = std::string(path) + ", line " + std::to_string(line) + ": not a recorded matrix";
+      return {};
+    }
+    recorded.push_back(std::move(r));
+  }
+  return recorded;
+}
+
+}  // namespace
+
+std::string VariantUnavailable(const CompilerVariant& variant) {
+  if (!variant.determinant) return variant.missing;
+  __builtin_cpu_init();
+  if (variant.needsX8664V3 && !__builtin_cpu_supports("x86-64-v3"))
+    return "this CPU lacks x86-64-v3 (AVX2, FMA, BMI2, MOVBE)";
+  return {};
+}
+
+namespace {
+
+// A matrix with the shipped kernel's result on it.
+struct Case {
+  int n;
+  std::vector<float> matrix;
+  float expected;
+  std::string which;
+};
+
+// The matrices every variant is checked on, made once: the shipped kernel's
+// result is the same for every variant.
+const std::vector<Case>& CheckedCases(std::string* error) {
+  static std::string readError;
+  static const std::vector<Case> cases = [] {
+    std::vector<Case> made;
+    // A slip of one rounding can vanish in the last sum of one matrix: three
+    // matrices an order where that is cheap, one from order 10 on.
+    for (int n = 0; n <= kHighestCheckedOrder; ++n) {
+      for (std::uint32_t k = 0; k < (n <= 9 ? 3u : 1u); ++k) {
+        const std::uint32_t seed = 100 + 20 * k + static_cast<std::uint32_t>(n);
+        std::vector<float> a = benchMatrices::GoRun(n, seed);
+        const float expected = compiledKernel::CalcDeterminant(a.data(), n);
+        made.push_back({n, std::move(a), expected, "the GO-run matrix of seed " + std::to_string(seed)});
+      }
+    }
+    // The recorded matrices hold values a GO run rarely makes (zeros,
+    // extremes, cancellations), with the bits the tests hold the shipped
+    // kernel to.
+    for (Recorded& r : ReadRecorded(ZELVIK_RECORDED_RESULTS, &readError)) {
+      if (r.n > kHighestCheckedOrder) continue;
+      float expected;
+      std::memcpy(&expected, &r.determinant, sizeof expected);
+      made.push_back({r.n, std::move(r.matrix), expected, "the recorded matrix of line " + std::to_string(r.line)});
+    }
+    return made;
+  }();
+  *error = readError;
+  return cases;
+}
+
+}  // namespace
+
+std::string VariantDifference(const CompilerVariant& variant) {
+  std::string error;
+  const std::vector<Case>& cases = CheckedCases(&error);
+  if (!error.empty()) return "the recorded matrices: " + error;
+  for (const Case& c : cases) {
+    const float result = variant.determinant(c.matrix.data(), c.n);
+    if (Bits(result) != Bits(c.expected))
+      return "order " + std::to_string(c.n) + ", " + c.which + ": gives " + Hex(result) + ", the shipped kernel " +
+             Hex(c.expected);
+  }
+  return {};
+}
