@@ -17,7 +17,7 @@
 #
 # ZELVIK_BENCH_CPU: the CPU the runs are pinned to with taskset (default the
 # last one; "none" leaves them unpinned). The JSON goes to build/bench/.
-# A full run takes about 13 minutes here (both programs and the counts).
+# A full run takes about 26 minutes here (both programs and the counts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/bench
