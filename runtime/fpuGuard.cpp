@@ -6,7 +6,8 @@
 // Pitfalls this code is written around:
 // - A trap handler runs with the default floating-point state and the jump
 //   back keeps it, so the guard restores the caller's state itself after a
-//   jump.
+//   jump: the x87 control word too, on x86-64 as well, where nothing else
+//   of the guard touches the x87.
 // - A stale x87 exception flag traps at the next x87 instruction once
 //   unmasked: fnclex before arming.
 // - x87 traps arrive at the next waiting x87 instruction: fwait before the
@@ -43,19 +44,23 @@ struct FpState {
   std::uint16_t x87Control;
 };
 
-// The x87 part only where the program computes on the x87.
+// Both words on both programs: a trap's jump back resets the x87 word even
+// where the program never changes it. Reading it costs a cycle or two.
 FpState SaveFpState() {
   FpState state{};
   asm volatile("stmxcsr %0" : "=m"(state.mxcsr));
-  if constexpr (zelvik::kComputesOnX87) asm volatile("fnstcw %0" : "=m"(state.x87Control));
+  asm volatile("fnstcw %0" : "=m"(state.x87Control));
   return state;
 }
 
 // Loads `state` with the exception flags cleared, so that nothing raised
-// inside the guard is seen outside it.
-void RestoreFpState(const FpState& state) {
+// inside the guard is seen outside it. The x87 word is loaded where the
+// guard changed it: always where the program computes on the x87, after a
+// trap on x86-64 (a mode-changing fldcw costs about 80 ns, so a return
+// leaves the untouched word alone).
+void RestoreFpState(const FpState& state, bool afterTrap) {
   std::uint32_t mxcsr = state.mxcsr & ~kMxcsrFlags;
-  if constexpr (zelvik::kComputesOnX87) asm volatile("fnclex\n\tfldcw %0" : : "m"(state.x87Control));
+  if (zelvik::kComputesOnX87 || afterTrap) asm volatile("fnclex\n\tfldcw %0" : : "m"(state.x87Control));
   asm volatile("ldmxcsr %0" : : "m"(mxcsr));
 }
 
@@ -90,8 +95,8 @@ void rtl::RunGuarded(void (*fn)(void*), void* context) {
   const platform::HeapMark mark = platform::HeapCurrentMark();
   const platform::HeapFailureHandler outerFailure = platform::SetHeapFailureHandler(OnHeapFailure);
 
-  auto leave = [&] {
-    RestoreFpState(saved);
+  auto leave = [&](bool afterTrap) {
+    RestoreFpState(saved, afterTrap);
     trapJump::innermost = frame.outer;
     platform::SetHeapFailureHandler(outerFailure);
   };
@@ -103,14 +108,14 @@ void rtl::RunGuarded(void (*fn)(void*), void* context) {
       fn(context);
       if constexpr (zelvik::kComputesOnX87) asm volatile("fwait");
     } catch (...) {
-      leave();
+      leave(false);
       throw;
     }
-    leave();
+    leave(false);
     return;
   }
 
-  leave();
+  leave(true);
   trapJump::AfterTrapJump();
   platform::HeapReleaseSince(mark);
   Throw(frame.failure);

@@ -104,8 +104,9 @@ class TestFpuGuard : public QObject {
 
   // Inside the guard the traps are armed, afresh after an earlier trap and
   // whatever the caller's rounding; a return and a trap both give the caller
-  // its words back. The x87 word only where the program computes on the x87:
-  // elsewhere the guard leaves it alone.
+  // its words back, the x87 word on both programs. The x87 traps are armed
+  // only where the program computes on the x87: elsewhere the guard leaves
+  // the caller's x87 word in place.
   void trappingStateInsideTheGuard_data() {
     QTest::addColumn<bool>("afterTrap");   // an earlier guard ended with a trap in `trapping`
     QTest::addColumn<Kernel>("trapping");  // traps in this guard; null: it returns
@@ -144,10 +145,8 @@ class TestFpuGuard : public QObject {
     QCOMPARE(message, trapping ? QString("Floating point overflow") : QString());
     QCOMPARE(inside, kTrapMxcsr);
     QCOMPARE(after & ~kMxcsrFlags, callerMxcsr);
-    if (zelvik::kComputesOnX87) {
-      QCOMPARE(X87Fields(insideControl), kTrapX87Control);
-      QCOMPARE(afterControl, callerControl);
-    }
+    QCOMPARE(X87Fields(insideControl), zelvik::kComputesOnX87 ? kTrapX87Control : X87Fields(callerControl));
+    QCOMPARE(afterControl, callerControl);
   }
 
   void untrappedOutsideTheGuard() {
