@@ -90,12 +90,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
   // the caption shows whole in whatever font the system gives. Its right
   // edge keeps the stored gap to the order box: a wider caption moves the
   // label left, down to the form's edge, and only a caption too wide for
-  // that is cut.
+  // that is cut. Likewise its bottom stays above the pane: a taller caption
+  // moves it up, down to the form's top edge, and only then is it cut.
   QLabel* label = ui->lblmatOrder;
   const int labelLimit = label->geometry().right() + 1;  // the box's left edge less the stored gap
+  const int labelBottomLimit = ui->Memo->y();
   const QSize caption = label->sizeHint();
   const int labelLeft = std::max(0, std::min(label->x(), labelLimit - caption.width()));
-  label->setGeometry(labelLeft, label->y(), std::min(caption.width(), labelLimit - labelLeft), caption.height());
+  const int labelTop = std::max(0, std::min(label->y(), labelBottomLimit - caption.height()));
+  label->setGeometry(labelLeft, labelTop, std::min(caption.width(), labelLimit - labelLeft),
+                     std::min(caption.height(), labelBottomLimit - labelTop));
   // The pane draws with its style sheet's font, applied when it is polished.
   ui->Memo->ensurePolished();
   FitTabStop(ui->Memo);

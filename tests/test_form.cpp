@@ -223,7 +223,9 @@ class TestForm : public QObject {
   // The label keeps at least the stored gap (11 px) to the order box in any
   // font: at its stored left while its caption fits the stored width, moved
   // left as far as a wider caption needs, and cut only when it would not fit
-  // even at the form's edge.
+  // even at the form's edge. Its bottom stays above the pane the same way:
+  // at its stored top while the caption's height fits, moved up as far as a
+  // taller one needs.
   void labelClearOfBox_data() {
     QTest::addColumn<double>("fontScale");  // of the application font the form is built in
     QTest::newRow("system font") << 1.0;
@@ -244,18 +246,26 @@ class TestForm : public QObject {
 
     const QWidget* label = Control<QWidget>(*form, "lblmatOrder");
     const int storedLeft = 40;
+    const int storedTop = 19;
     const int limit = 120 - 11;  // the box's left edge less the stored gap
+    const int paneTop = 48;
     QCOMPARE(OrderBox(*form)->x(), 120);
-    QCOMPARE(label->y(), 19);
+    QCOMPARE(Pane(*form)->y(), paneTop);
     QVERIFY2(label->geometry().right() < limit,
              qPrintable(QStringLiteral("label ends at %1").arg(label->geometry().right())));
+    QVERIFY2(label->geometry().bottom() < paneTop,
+             qPrintable(QStringLiteral("label's bottom at %1").arg(label->geometry().bottom())));
     const QSize caption = label->sizeHint();
+    QVERIFY(caption.height() <= paneTop);  // no font here is tall enough to cut it
+    QCOMPARE(label->height(), caption.height());
+    QCOMPARE(label->y(), std::min(storedTop, paneTop - caption.height()));
     if (caption.width() <= limit) {
-      QCOMPARE(label->size(), caption);
+      QCOMPARE(label->width(), caption.width());
       QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(QStringLiteral("Matrix Order:")));
       QCOMPARE(label->x(), std::min(storedLeft, limit - caption.width()));
     } else {
-      QCOMPARE(label->geometry(), QRect(0, 19, limit, caption.height()));
+      QCOMPARE(label->x(), 0);
+      QCOMPARE(label->width(), limit);
     }
   }
 
