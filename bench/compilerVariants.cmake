@@ -2,8 +2,8 @@
 # mainUnit/calcDeterminant.cpp, unchanged, compiled once per variant into an
 # object of its own whose namespace compiledKernel is renamed
 # compiledKernel_<id>, so that all of them link into one program beside the
-# shipped kernel. The generated compilerVariantTable.cpp lists them for
-# bench/compilerVariants.h.
+# shipped kernel. The generated compilerVariantList.h lists them for
+# bench/compilerVariants.cpp and bench/variantCases.cpp.
 #
 # Every variant keeps what the method needs of a compiler: no contraction
 # into fused multiply-adds, no fast-math, and the program's evaluation (the

@@ -11,6 +11,10 @@
 #include "bench/compilerVariantList.h"
 #include "bench/matrices.h"
 #include "mainUnit/calcDeterminant.h"
+#include "tests/matrices.h"
+
+using benchMatrices::kHighestCheckedOrder;
+using testMatrices::Bits;
 
 #define ZELVIK_BUILT_VARIANT(name, space, command, v3) {name, command, space::CalcDeterminant, nullptr, v3},
 #define ZELVIK_MISSING_VARIANT(name, command, why, v3) {name, command, nullptr, why, v3},
@@ -18,16 +22,6 @@ const CompilerVariant kCompilerVariants[] = {ZELVIK_COMPILER_VARIANTS(ZELVIK_BUI
 const std::size_t kCompilerVariantCount = sizeof kCompilerVariants / sizeof kCompilerVariants[0];
 
 namespace {
-
-// The highest order checked: order 11 takes a compiled call about 60 ms
-// here, order 12 twelve times that for every variant at every start.
-constexpr int kHighestCheckedOrder = 11;
-
-std::uint32_t Bits(float x) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
 
 std::string Hex(float x) {
   char text[16];
@@ -99,11 +93,9 @@ const std::vector<Case>& CheckedCases(std::string* error) {
   static std::string readError;
   static const std::vector<Case> cases = [] {
     std::vector<Case> made;
-    // A slip of one rounding can vanish in the last sum of one matrix: three
-    // matrices an order where that is cheap, one from order 10 on.
     for (int n = 0; n <= kHighestCheckedOrder; ++n) {
-      for (std::uint32_t k = 0; k < (n <= 9 ? 3u : 1u); ++k) {
-        const std::uint32_t seed = 100 + 20 * k + static_cast<std::uint32_t>(n);
+      for (std::uint32_t k = 0; k < benchMatrices::CheckedMatrices(n); ++k) {
+        const std::uint32_t seed = benchMatrices::CheckSeed(n, k);
         std::vector<float> a = benchMatrices::GoRun(n, seed);
         const float expected = compiledKernel::CalcDeterminant(a.data(), n);
         made.push_back({n, std::move(a), expected, "the GO-run matrix of seed " + std::to_string(seed)});

@@ -22,10 +22,6 @@ constexpr struct {
                {"floor with platform-heap blocks", FloorDeterminantPlatformHeap},
                {"floor with bare-heap blocks", FloorDeterminantBareHeap}};
 
-// The highest order checked against AsmDeterminant: order 11 takes the
-// vector routine about 0.1 s here, order 12 twelve times that at every start.
-constexpr int kHighestCheckedOrder = 11;
-
 }  // namespace
 
 std::string FloorCheckFailure() {
@@ -42,11 +38,9 @@ std::string FloorCheckFailure() {
       }
     }
   }
-  // A slip of one rounding can vanish in the last sum of one matrix: three
-  // matrices an order where that is cheap, one from order 10 on.
-  for (int n = 2; n <= kHighestCheckedOrder; ++n) {
-    for (std::uint32_t k = 0; k < (n <= 9 ? 3u : 1u); ++k) {
-      const std::vector<float> a = benchMatrices::GoRun(n, 100 + 20 * k + static_cast<std::uint32_t>(n));
+  for (int n = 2; n <= benchMatrices::kHighestCheckedOrder; ++n) {
+    for (std::uint32_t k = 0; k < benchMatrices::CheckedMatrices(n); ++k) {
+      const std::vector<float> a = benchMatrices::GoRun(n, benchMatrices::CheckSeed(n, k));
       const float asmResult = AsmDeterminant(a.data(), static_cast<std::size_t>(n));
       for (const auto& floor : kFloors) {
         const float result = floor.determinant(a.data(), n);

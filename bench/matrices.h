@@ -13,4 +13,15 @@ inline constexpr std::uint32_t kSeed = 20240601;
 // -5000 to 5000), from a fixed seed so that every run times the same values.
 std::vector<float> GoRun(int n, std::uint32_t seed);
 
+// The GO-run matrices the bench's set-up checks compare routines on, orders
+// up to kHighestCheckedOrder: order 11 takes a call about 0.1 s here, order
+// 12 twelve times that at every start. A slip of one rounding can vanish in
+// the last sum of one matrix: three matrices an order where that is cheap,
+// one from order 10 on; matrix k of order n has seed CheckSeed(n, k).
+inline constexpr int kHighestCheckedOrder = 11;
+inline constexpr std::uint32_t CheckedMatrices(int n) { return n <= 9 ? 3u : 1u; }
+inline constexpr std::uint32_t CheckSeed(int n, std::uint32_t k) {
+  return 100 + 20 * k + static_cast<std::uint32_t>(n);
+}
+
 }  // namespace benchMatrices

@@ -30,6 +30,16 @@ MARKERS = {"Compiled": "o", "Asm": "s", "Floor": "^"}
 STYLES = ("-", "--", ":", "-.")
 
 
+def leaf_axis(ax, orders):
+    """A log axis of ns per leaf against the orders, as both plots draw it."""
+    ax.set_yscale("log")
+    ax.yaxis.set_major_formatter(FuncFormatter(lambda y, _: f"{y:g}"))
+    ax.yaxis.set_minor_formatter(FuncFormatter(lambda y, _: f"{y:g}" if str(y)[0] in "25" else ""))
+    ax.set_xlabel("matrix order n")
+    ax.set_xticks(orders)
+    ax.grid(True, which="both", alpha=0.3)
+
+
 def plot(runs, path):
     fig, ax = plt.subplots(figsize=(9, 5.6), dpi=110)
     for run, style in zip(runs, STYLES):
@@ -38,14 +48,8 @@ def plot(runs, path):
             if leaf:
                 ax.plot(list(leaf), list(leaf.values()), linestyle=style, marker=MARKERS[routine],
                         color=COLOURS[routine], label=f"{run.program}: {ROUTINE_LABELS[routine]}")
-    ax.set_yscale("log")
-    ax.yaxis.set_major_formatter(FuncFormatter(lambda y, _: f"{y:g}"))
-    ax.yaxis.set_minor_formatter(FuncFormatter(lambda y, _: f"{y:g}" if str(y)[0] in "25" else ""))
-    ax.set_xlabel("matrix order n")
     ax.set_ylabel("ns per order-4 leaf (call time / (n!/24)), median")
-    orders = sorted({n for run in runs for r in ROUTINES for n in run.per_order(r, "ns_per_leaf")})
-    ax.set_xticks(orders)
-    ax.grid(True, which="both", alpha=0.3)
+    leaf_axis(ax, sorted({n for run in runs for r in ROUTINES for n in run.per_order(r, "ns_per_leaf")}))
     cpus = sorted({run.cpu for run in runs if run.cpu})
     ax.set_title("zelvik-bench: time per order-4 leaf" + (f"\n{', '.join(cpus)}" if cpus else ""), fontsize=11)
     ax.legend(fontsize=8, loc="upper left", bbox_to_anchor=(1.01, 1.0), frameon=False)
@@ -147,23 +151,15 @@ def floor_cycles_table(runs):
 VARIANT_COLOURS = {"gcc12": "#ff7f0e", "clang14": "#9467bd", "clang16": "#8c564b"}
 VARIANT_MARKERS = {"gcc12": "D", "clang14": "v", "clang16": "P"}
 VARIANT_STYLES = {"O2": ":", "O3": "--", "O3-v3": "-."}
-OTHER_COLOURS = ("#e377c2", "#7f7f7f", "#bcbd22", "#17becf")
-OTHER_MARKERS = ("X", "*", "h", "<")
 SHIPPED_LABEL = "Korvane as shipped (GCC 12, the build's flags)"
 # The variants' table: the orders whose ns per leaf have settled.
 VARIANT_ORDERS = range(8, 13)
 
 
-def variant_look(name, others):
-    """(colour, marker, line style) of a variant. A compiler not in the
-    tables above takes the next spare colour and marker, a level not in them
-    a dash-dot-dot line."""
+def variant_look(name):
+    """(colour, marker, line style) of a variant."""
     compiler, level = variant_parts(name)
-    if compiler not in VARIANT_COLOURS and compiler not in others:
-        others[compiler] = len(others) % len(OTHER_COLOURS)
-    colour = VARIANT_COLOURS.get(compiler) or OTHER_COLOURS[others[compiler]]
-    marker = VARIANT_MARKERS.get(compiler) or OTHER_MARKERS[others[compiler]]
-    return colour, marker, VARIANT_STYLES.get(level, (0, (3, 1, 1, 1, 1, 1)))
+    return VARIANT_COLOURS[compiler], VARIANT_MARKERS[compiler], VARIANT_STYLES[level]
 
 
 def variants_plot(runs, path):
@@ -175,11 +171,8 @@ def variants_plot(runs, path):
     # shipped build, the variants of any program, ASM, the floor.
     order = [name for run in runs for name in run.variants]
     names = sorted({name for run in runs for name in run.timed_variants()}, key=order.index)
-    looks, others = {}, {}
-    for name in names:
-        looks[name] = variant_look(name, others)
     curves = [("Compiled", SHIPPED_LABEL, COLOURS["Compiled"], MARKERS["Compiled"], "-", 2.2)]
-    curves += [(variant_routine(name), variant_label(name), *looks[name], 1.4) for name in names]
+    curves += [(variant_routine(name), variant_label(name), *variant_look(name), 1.4) for name in names]
     curves += [(r, ROUTINE_LABELS[r], COLOURS[r], MARKERS[r], "-", 2.2) for r in ("Asm", "Floor")]
     handles = {}  # label -> line
     orders = set()
@@ -193,14 +186,9 @@ def variants_plot(runs, path):
             (line,) = ax.plot(list(leaf), list(leaf.values()), linestyle=style, marker=marker, color=colour,
                               linewidth=width, markersize=5, label=label)
             handles.setdefault(label, line)
-        ax.set_yscale("log")
-        ax.yaxis.set_major_formatter(FuncFormatter(lambda y, _: f"{y:g}"))
-        ax.yaxis.set_minor_formatter(FuncFormatter(lambda y, _: f"{y:g}" if str(y)[0] in "25" else ""))
-        ax.set_xlabel("matrix order n")
-        ax.grid(True, which="both", alpha=0.3)
         ax.set_title(run.program, fontsize=10)
     for ax in axes[0]:
-        ax.set_xticks(sorted(orders))
+        leaf_axis(ax, sorted(orders))
         ax.tick_params(axis="y", which="both", labelleft=True)
     axes[0][0].set_ylabel("ns per order-4 leaf (call time / (n!/24)), median")
     cpus = sorted({run.cpu for run in runs if run.cpu})

@@ -20,8 +20,7 @@ KERNEL_CASE = re.compile(r"^(Compiled(?:\[[^\[\]/]+\])?|Asm|Floor|FloorNarrow)/(
 VARIANT_ROUTINE = re.compile(r"^Compiled\[([^\[\]/]+)\]$")
 # How the variants' names spell the compiler and the level, and how to say them.
 COMPILER_NAMES = {"gcc": "GCC", "clang": "Clang"}
-LEVEL_FLAGS = {"v2": "-march=x86-64-v2", "v3": "-march=x86-64-v3", "v4": "-march=x86-64-v4",
-               "native": "-march=native"}
+LEVEL_FLAGS = {"v3": "-march=x86-64-v3"}
 
 
 class Results:
@@ -54,14 +53,6 @@ class Results:
                     self.medians[name] = entry
             else:
                 self.medians.setdefault(name, entry)
-        # Cases of a variant the context does not name still count as timed.
-        for case in self.medians:
-            match = KERNEL_CASE.match(case)
-            name = variant_of(match.group(1)) if match else None
-            if name is not None and name not in self.variants:
-                self.variants.append(name)
-                self.variant_status[name] = "timed"
-                self.variant_command[name] = ""
 
     def counter(self, case, name):
         """A counter of the case's median, or None when the run lacks it."""
