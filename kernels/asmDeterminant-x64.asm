@@ -18,9 +18,7 @@
 
 %include "kernels/determinantForms.inc"
 
-EXTERN_C GetProcessHeap
-EXTERN_C HeapAlloc
-EXTERN_C HeapFree
+HEAP_ROUTINES
 
 GLOBAL_C AsmDeterminant
 GLOBAL_C AsmDeterminantCore

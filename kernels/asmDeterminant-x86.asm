@@ -26,9 +26,7 @@
 
 %include "kernels/determinantForms.inc"
 
-EXTERN_STDCALL GetProcessHeap, 0
-EXTERN_STDCALL HeapAlloc, 12
-EXTERN_STDCALL HeapFree, 12
+HEAP_ROUTINES
 
 GLOBAL_C AsmDeterminant
 GLOBAL_C AsmDeterminantCore

@@ -1,12 +1,13 @@
-// The process heap of the kernels, on every OS. Used from one thread only.
+// The process heap of the kernels on Linux, under the Windows names (on
+// Windows it is kernel32's: heapRecord-windows.cpp). Used from one thread only.
 //
 // The kernels take and return their minor blocks in strict LIFO order, one
 // per recursion level, so blocks come from a stack first: a fixed arena in
 // which a request moves the top up and a free of the top block moves it back
 // down, without a system call or a search. A block freed out of order is
 // marked free and taken back when the blocks above it are gone. Requests
-// that do not fit the arena go to the C++ allocator (16-byte aligned, which
-// the 32-bit msvcrt malloc is not) and are kept in a list.
+// that do not fit the arena go to the C++ allocator (16-byte aligned) and are
+// kept in a list.
 //
 // Every block records the heap's epoch when it was taken. A mark starts a new
 // epoch, so the trap guard can free every block taken after its mark: the
@@ -50,8 +51,7 @@ constexpr std::size_t kArenaBytes = 256 * 1024;
 constexpr std::uint64_t kFree = UINT64_MAX;
 
 // The 64-bit fields are 8-aligned explicitly: 32-bit x86 aligns them to 4 in
-// a struct on Linux and to 8 on Windows, and the 32-bit fast paths need one
-// layout.
+// a struct, and the 32-bit fast paths are written for 8.
 struct alignas(kAlignment) StackHeader {
   unsigned char* below;              // start of the block under this one
   alignas(8) std::uint64_t state;    // the epoch of the block's request, or kFree
@@ -173,13 +173,9 @@ void FreeOffStack(void* memory) {
 // the fast paths pass them on untouched: an ms_abi entry that called a
 // System V function would have to save xmm6-xmm15 on every call, fast path
 // included; this way only the slow path, which allocates, does. Their names
-// are external for the 32-bit fast paths in heapFastPaths-x86.asm; where the
-// object format knows it, hidden, so the jumps there resolve at link time.
-#if defined(_WIN32)
-#define SLOW_PATH [[gnu::noinline]]
-#else
+// are external for the 32-bit fast paths in heapFastPaths-x86.asm, and
+// hidden, so the jumps there resolve at link time.
 #define SLOW_PATH [[gnu::noinline, gnu::visibility("hidden")]]
-#endif
 
 extern "C" {
 

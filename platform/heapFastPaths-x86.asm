@@ -3,8 +3,8 @@
 ; GCC's code for the same C++ saved and restored two registers and reloaded
 ; the arguments for the slow paths: 2 to 3 ns a block pair inside an
 ; expansion. These use eax, ecx and edx only, and leave the arguments where
-; the caller put them, so a slow path is a jump. The file assembles for
-; win32 too, with the stdcall names there (_HeapAlloc@12 and so on).
+; the caller put them, so a slow path is a jump. Linux only: on Windows the
+; heap is kernel32's.
 ;
 ; Calling convention: stdcall. [esp+4] = heap handle (the address of
 ; heap.cpp's HeapState), [esp+8] = flags (0), [esp+12] = bytes or block;

@@ -2,13 +2,15 @@
 // with the Windows calling conventions, so that the assembly routines call
 // the heap functions exactly as they would on Windows.
 //
-// On Windows the counters and the tick count are kernel32's own; elsewhere
-// platform/ provides them. The process heap is platform/heap.cpp on every
-// OS: it keeps the record of blocks that the trap guard needs to return those
-// of unwound kernel levels (see heapTracking.h). So this header declares the
-// services itself instead of including <windows.h>, whose declarations of
-// the heap functions would bind callers to kernel32's; a file that needs
-// more of the Windows API includes <windows.h> and not this header.
+// On Windows they are kernel32's own, except that HeapAlloc and HeapFree
+// reach kernel32's through the record of live blocks that the trap guard
+// needs to return those of unwound kernel levels (heapRecord-windows.cpp,
+// heapTracking.h): the declarations below bind the names to the record's
+// entries. Elsewhere platform/ provides every service, the process heap in
+// heap.cpp with the same bookkeeping. So this header declares the services
+// itself instead of including <windows.h>, whose declarations would bind
+// the heap's callers to kernel32's directly; a file that needs more of the
+// Windows API includes <windows.h> and not this header.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,14 @@
 // promises 4 bytes), so the entry realigns. Entries that use no stack go
 // without the realigning prologue.
 #define PLATFORM_REALIGN __attribute__((force_align_arg_pointer))
+#endif
+
+// On Windows the symbol of the record's entry `name`, taking `bytes` of
+// stdcall arguments on 32-bit x86, for the heap function declared with it.
+#if defined(_WIN32) && defined(__i386__)
+#define PLATFORM_HEAP_ENTRY(name, bytes) __asm__("_" #name "@" #bytes)
+#elif defined(_WIN32)
+#define PLATFORM_HEAP_ENTRY(name, bytes) __asm__(#name)
 #endif
 
 using BOOL = int;
@@ -53,8 +63,22 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 DWORD WINAPI GetTickCount(void);
 
 // The process heap: blocks of at least the requested size (a block also for
-// 0 bytes), 16-byte aligned, returned with HeapFree. Flags must be 0.
+// 0 bytes), returned with HeapFree; a free of a block that is not live is
+// refused (0). Blocks are aligned to kHeapBlockAlignment. Flags must be 0.
 HANDLE WINAPI GetProcessHeap(void);
+#if defined(_WIN32)
+LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) PLATFORM_HEAP_ENTRY(RecordedHeapAlloc, 12);
+BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block) PLATFORM_HEAP_ENTRY(RecordedHeapFree, 12);
+#else
 LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);
 BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block);
+#endif
 }
+
+// kernel32's MEMORY_ALLOCATION_ALIGNMENT on Windows (8 bytes on 32-bit x86),
+// heap.cpp's 16 bytes elsewhere.
+#if defined(_WIN32) && defined(__i386__)
+inline constexpr std::size_t kHeapBlockAlignment = 8;
+#else
+inline constexpr std::size_t kHeapBlockAlignment = 16;
+#endif

@@ -62,3 +62,11 @@ if(ZELVIK_ARCH STREQUAL x86 AND NOT WIN32)
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DLIBRARY=$<TARGET_FILE:zelvik_compiled_kernel>
       -P ${CMAKE_CURRENT_SOURCE_DIR}/x87ExtendedSpills.cmake)
 endif()
+
+# Windows: the kernels' blocks are kernel32's process heap's, taken through
+# the record of live blocks, in the program as built.
+if(WIN32)
+  zelvik_add_test(test_kernel32Heap SOURCES test_kernel32Heap.cpp LIBS zelvik_platform)
+  add_test(NAME heapCallsOnWindows
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/heapCallsOnWindows.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:${ZELVIK_PROGRAM}>)
+endif()

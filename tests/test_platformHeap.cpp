@@ -1,6 +1,8 @@
-// The process heap: blocks in any order of frees, small ones from its stack
-// and large ones from malloc, never overlapping, 16-byte aligned, every one
-// returned; and the release of all blocks taken after a mark.
+// The process heap: blocks in any order of frees, small and large, never
+// overlapping, aligned, every one returned; and the release of all blocks
+// taken after a mark. On Linux the heap is platform/heap.cpp (small blocks
+// from its stack, large ones from malloc), on Windows kernel32's through the
+// record of live blocks.
 #include <QtTest>
 
 #include <algorithm>
@@ -61,7 +63,7 @@ class TestPlatformHeap : public QObject {
     std::vector<std::size_t> sizes = {0, 4, 64, 1024, 3, 16 * 16 * 4, 17, 100000};
     if (withLarge) sizes.insert(sizes.begin() + 3, {1 << 20, 300000});
     std::vector<Block> blocks = Take(sizes);
-    for (const Block& block : blocks) QCOMPARE(reinterpret_cast<std::uintptr_t>(block.data) % 16, std::uintptr_t(0));
+    for (const Block& block : blocks) QCOMPARE(reinterpret_cast<std::uintptr_t>(block.data) % kHeapBlockAlignment, std::uintptr_t(0));
     QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(blocks.size()));
 
     std::vector<std::size_t> freeOrder(blocks.size());
@@ -75,10 +77,13 @@ class TestPlatformHeap : public QObject {
       blocks[i].data = nullptr;
     }
     QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
-    // Everything was given back: the next block is where the first one was.
+#if !defined(_WIN32)
+    // Everything went back to the stack: the next block is where the first
+    // one was.
     void* again = HeapAlloc(GetProcessHeap(), 0, 64);
     QCOMPARE(again, first);
     HeapFree(GetProcessHeap(), 0, again);
+#endif
   }
 
   void releaseSinceFreesOnlyNewerBlocks() {
@@ -97,13 +102,16 @@ class TestPlatformHeap : public QObject {
   }
 
   void blockTakenAgainAfterTheMarkIsNewer() {
-    // A block from before the mark is returned after it, and its place on
-    // the stack is taken again: the new block there is newer than the mark.
+    // A block from before the mark is returned after it, and its place is
+    // taken again (on Linux always, on Windows as kernel32 likes): the new
+    // block there is newer than the mark.
     const std::vector<Block> older = Take({16});
     const platform::HeapMark mark = platform::HeapCurrentMark();
     QCOMPARE(HeapFree(GetProcessHeap(), 0, older[0].data), 1);
     const std::vector<Block> newer = Take({16});
+#if !defined(_WIN32)
     QCOMPARE(newer[0].data, older[0].data);
+#endif
     platform::HeapReleaseSince(mark);
     QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
   }

@@ -1,0 +1,162 @@
+// The process heap on Windows: kernel32's own, with a record of the blocks
+// taken through it beside it. Used from one thread only.
+//
+// The kernels call HeapAlloc and HeapFree through the record's entries
+// (platform/win32.h and kernels/abi.inc bind them); each entry calls
+// kernel32's function and notes the block. The kernels take and return their
+// blocks in strict LIFO order, at most one per recursion level, so the record
+// is a stack of (block, sequence number): a request pushes, the free of the
+// top block pops. That is what the trap guard needs to return every block of
+// the kernel levels a trap unwound (heapTracking.h), at the cost of a few
+// instructions a block. A free out of order is found by a search from the
+// top down; a free of a block the record does not hold is refused, since
+// kernel32 cannot be asked whether a block is live.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/heapTracking.h"
+
+namespace {
+
+struct Entry {
+  void* block;
+  std::uint64_t sequence;  // of its request: every later request has a higher one
+};
+
+struct Record {
+  Entry* entries = nullptr;
+  std::size_t count = 0;
+  std::size_t capacity = 0;
+  std::uint64_t sequence = 0;  // the next request's
+  // Requests take the slow path while a failure is asked for or requests are
+  // being counted.
+  bool divert = false;
+  platform::HeapFailureHandler onFailure = nullptr;
+  std::uint64_t requestsUntilFailure = 0;  // 0: no failure asked for
+  std::uint32_t counters = 0;              // HeapRequestCount objects alive
+  std::uint64_t requestsCounted = 0;       // by the slow path, while counters > 0
+};
+
+Record record;
+
+// Enough for an order-17 expansion and the tests without growing.
+constexpr std::size_t kInitialCapacity = 64;
+
+void UpdateDivert() { record.divert = record.requestsUntilFailure != 0 || record.counters != 0; }
+
+// Room for one more entry; false if none can be had.
+bool Grow() {
+  const std::size_t capacity = record.capacity ? 2 * record.capacity : kInitialCapacity;
+  const SIZE_T bytes = capacity * sizeof(Entry);
+  void* entries = record.entries ? HeapReAlloc(GetProcessHeap(), 0, record.entries, bytes)
+                                 : HeapAlloc(GetProcessHeap(), 0, bytes);
+  if (!entries) return false;
+  record.entries = static_cast<Entry*>(entries);
+  record.capacity = capacity;
+  return true;
+}
+
+void Push(void* block) { record.entries[record.count++] = {block, record.sequence++}; }
+
+// Notes a block kernel32 gave, growing the record when it is full. No block,
+// or no room to note it, is a failure: the handler's, or a null as kernel32's.
+[[gnu::noinline]] void* NoteOrFail(HANDLE heap, void* block) {
+  if (block && record.count == record.capacity && !Grow()) {
+    HeapFree(heap, 0, block);
+    block = nullptr;
+  }
+  if (!block) {
+    if (record.onFailure) record.onFailure();  // does not return
+    return nullptr;
+  }
+  Push(block);
+  return block;
+}
+
+// A request while requests are diverted: counted, or failed as asked.
+[[gnu::noinline]] void* DivertedRequest(HANDLE heap, DWORD flags, SIZE_T bytes) {
+  if (record.counters != 0) ++record.requestsCounted;
+  const bool fail = record.requestsUntilFailure != 0 && --record.requestsUntilFailure == 0;
+  if (fail) UpdateDivert();
+  return NoteOrFail(heap, fail ? nullptr : HeapAlloc(heap, flags, bytes));
+}
+
+// A free of another block than the record's top: searched for from the top
+// down, taken out of the record and freed; refused if it is not there.
+[[gnu::noinline]] BOOL FreeOutOfOrder(HANDLE heap, DWORD flags, void* block) {
+  for (std::size_t i = record.count; i-- > 0;) {
+    if (record.entries[i].block == block) {
+      std::memmove(&record.entries[i], &record.entries[i + 1], (record.count - i - 1) * sizeof(Entry));
+      --record.count;
+      return HeapFree(heap, flags, block);
+    }
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
+}  // namespace
+
+// The entries the kernels call for HeapAlloc and HeapFree, with kernel32's
+// convention and arguments.
+extern "C" {
+
+LPVOID WINAPI RecordedHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
+  if (record.divert) return DivertedRequest(heap, flags, bytes);
+  void* block = HeapAlloc(heap, flags, bytes);
+  if (!block || record.count == record.capacity) return NoteOrFail(heap, block);
+  Push(block);
+  return block;
+}
+
+BOOL WINAPI RecordedHeapFree(HANDLE heap, DWORD flags, LPVOID block) {
+  // The top block (never null): the kernels' case.
+  if (record.count != 0 && record.entries[record.count - 1].block == block) {
+    --record.count;
+    return HeapFree(heap, flags, block);
+  }
+  return FreeOutOfOrder(heap, flags, block);
+}
+
+}  // extern "C"
+
+namespace platform {
+
+std::uint64_t HeapLiveBlocks() { return record.count; }
+
+HeapMark HeapCurrentMark() { return record.sequence; }
+
+// The record holds the blocks in the order of their requests, so those taken
+// after the mark are the ones on top. They go back to the process heap, the
+// one heap the program's callers take blocks from.
+void HeapReleaseSince(HeapMark mark) {
+  while (record.count != 0 && record.entries[record.count - 1].sequence >= mark)
+    HeapFree(GetProcessHeap(), 0, record.entries[--record.count].block);
+}
+
+void FailHeapRequest(std::uint64_t k) {
+  record.requestsUntilFailure = k;
+  UpdateDivert();
+}
+
+HeapFailureHandler SetHeapFailureHandler(HeapFailureHandler handler) {
+  HeapFailureHandler previous = record.onFailure;
+  record.onFailure = handler;
+  return previous;
+}
+
+HeapRequestCount::HeapRequestCount() : start_(record.requestsCounted) {
+  ++record.counters;
+  UpdateDivert();
+}
+
+HeapRequestCount::~HeapRequestCount() {
+  --record.counters;
+  UpdateDivert();
+}
+
+std::uint64_t HeapRequestCount::Requests() const { return record.requestsCounted - start_; }
+
+}  // namespace platform
