@@ -34,20 +34,17 @@ DETERMINANT_CONSTANTS
 ; ---------------------------------------------------------------------------
         ROUTINE_ENTRY
 AsmDeterminant:
-        sub     rsp, 120
-        movaps  [rsp+32], xmm6
-        movaps  [rsp+48], xmm7
-        movaps  [rsp+64], xmm8
-        movaps  [rsp+80], xmm9
-        movaps  [rsp+96], xmm10
+        FRAME_BEGIN AsmDeterminant
+        FRAME_ALLOC 120
+        FRAME_SAVE_XMM xmm6, 32
+        FRAME_SAVE_XMM xmm7, 48
+        FRAME_SAVE_XMM xmm8, 64
+        FRAME_SAVE_XMM xmm9, 80
+        FRAME_SAVE_XMM xmm10, 96
         call    AsmDeterminantCore        ; rcx, rdx passed on unchanged
-        movaps  xmm6, [rsp+32]
-        movaps  xmm7, [rsp+48]
-        movaps  xmm8, [rsp+64]
-        movaps  xmm9, [rsp+80]
-        movaps  xmm10, [rsp+96]
-        add     rsp, 120
+        FRAME_EPILOGUE
         ret
+        FRAME_END
 
 ; ---------------------------------------------------------------------------
 ; AsmDeterminantCore(matrix: rcx, count: rdx) -> xmm0
@@ -69,13 +66,17 @@ AsmDeterminantCore:
         je      .order2
 
 ; --- expansion along row 0 ---------------------------------------------------
-        push    rbx
-        push    rsi
-        push    rdi
-        push    r12
-        push    r13
-        push    r14
-        sub     rsp, 40                   ; rsp is now 16-byte aligned
+; The one frame of the routine: the forms of orders 2 to 4 below and the
+; tests above leave rsp alone.
+.expansion:
+        FRAME_BEGIN .expansion
+        FRAME_PUSH rbx
+        FRAME_PUSH rsi
+        FRAME_PUSH rdi
+        FRAME_PUSH r12
+        FRAME_PUSH r13
+        FRAME_PUSH r14
+        FRAME_ALLOC 40                    ; rsp is now 16-byte aligned
         mov     rbx, rcx
         mov     rsi, rdx
         lea     r14, [rdx-1]
@@ -159,14 +160,9 @@ AsmDeterminantCore:
         call    PLT(HeapFree)
         movss   xmm0, [rsp+32]
 
-        add     rsp, 40
-        pop     r14
-        pop     r13
-        pop     r12
-        pop     rdi
-        pop     rsi
-        pop     rbx
+        FRAME_EPILOGUE
         ret
+        FRAME_END
 
 ; --- order 4, in registers ---------------------------------------------------
 ; mjk = a2j*a3k - a2k*a3j are the 2x2 minors of rows 2-3.

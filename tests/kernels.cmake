@@ -70,3 +70,9 @@ if(WIN32)
   add_test(NAME heapCallsOnWindows
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/heapCallsOnWindows.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:${ZELVIK_PROGRAM}>)
 endif()
+
+# 64-bit Windows: the system walks the stack through the SSE routine, from
+# its unwind data.
+if(WIN32 AND ZELVIK_ARCH STREQUAL x64)
+  zelvik_add_test(test_kernelUnwind SOURCES test_kernelUnwind.cpp LIBS zelvik_kernels zelvik_platform)
+endif()
