@@ -60,27 +60,24 @@ bool Grow() {
 
 void Push(void* block) { record.entries[record.count++] = {block, record.sequence++}; }
 
-// Notes a block kernel32 gave, growing the record when it is full. No block,
-// or no room to note it, is a failure: the handler's, or a null as kernel32's.
-[[gnu::noinline]] void* NoteOrFail(HANDLE heap, void* block) {
-  if (block && record.count == record.capacity && !Grow()) {
-    HeapFree(heap, 0, block);
-    block = nullptr;
-  }
-  if (!block) {
-    if (record.onFailure) record.onFailure();  // does not return
-    return nullptr;
-  }
-  Push(block);
-  return block;
+// No block: the failure handler's answer, or a null as kernel32's.
+[[gnu::noinline]] void* Failure() {
+  if (record.onFailure) record.onFailure();  // does not return
+  return nullptr;
 }
 
-// A request while requests are diverted: counted, or failed as asked.
-[[gnu::noinline]] void* DivertedRequest(HANDLE heap, DWORD flags, SIZE_T bytes) {
+// A request the fast path leaves: counted or failed as asked while requests
+// are diverted, or the record full. The record has room before kernel32 is
+// asked, so that a block once taken is always noted.
+[[gnu::noinline]] void* SlowRequest(HANDLE heap, DWORD flags, SIZE_T bytes) {
   if (record.counters != 0) ++record.requestsCounted;
   const bool fail = record.requestsUntilFailure != 0 && --record.requestsUntilFailure == 0;
   if (fail) UpdateDivert();
-  return NoteOrFail(heap, fail ? nullptr : HeapAlloc(heap, flags, bytes));
+  if (fail || (record.count == record.capacity && !Grow())) return Failure();
+  void* block = HeapAlloc(heap, flags, bytes);
+  if (!block) return Failure();
+  Push(block);
+  return block;
 }
 
 // A free of another block than the record's top: searched for from the top
@@ -104,9 +101,9 @@ void Push(void* block) { record.entries[record.count++] = {block, record.sequenc
 extern "C" {
 
 LPVOID WINAPI RecordedHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
-  if (record.divert) return DivertedRequest(heap, flags, bytes);
+  if (record.divert || record.count == record.capacity) return SlowRequest(heap, flags, bytes);
   void* block = HeapAlloc(heap, flags, bytes);
-  if (!block || record.count == record.capacity) return NoteOrFail(heap, block);
+  if (!block) return Failure();
   Push(block);
   return block;
 }
