@@ -14,8 +14,8 @@ The newest of those that the files import is the oldest Windows on which they
 all load; it must be the minimum the list states (as the READMEs do). A
 delay-loaded import counts like an ordinary one: nothing in the programs
 checks the Windows version before a call that loads one. Every imported
-function with "Dpi" or "DPI" in its name must be listed: Windows has added to that
-family in nearly every release since 8.1.
+function with "Dpi" or "DPI" in its name must be listed: Windows has added
+to that family in nearly every release since 8.1.
 
   windowsImports.py <list> <x64|x86> --cpack <cpack> <CPackConfig.cmake>
   windowsImports.py <list> <x64|x86> <zip or folder>
@@ -120,25 +120,28 @@ def pe_imports(data):
     # dlltool delay-import library into .data without entering them in that
     # directory: look for them too, by their shape (attributes 1; the DLL's
     # name, its handle, its address and name tables in the image).
+    def delay_descriptor(at):
+        try:
+            _, name, handle, table, lookup = struct.unpack_from("<5I", data, at)
+            offset(handle), offset(table)
+            dll = text(name)
+            if re.fullmatch(r"[\w.+-]+\.dll", dll, re.I):
+                return dll, functions(lookup)
+        except (NotPE, ValueError, UnicodeDecodeError, struct.error):
+            pass
+        return None, None
+
     delayed = {dll.lower() for dll, _, delay in imports if delay}
-    for size, address, raw_size, raw in section_list:
-        at = raw
-        while True:
-            at = data.find(b"\1\0\0\0", at, raw + raw_size - 32)
-            if at < 0:
-                break
+    for _, _, raw_size, raw in section_list:
+        end = raw + raw_size - 32
+        at = data.find(b"\1\0\0\0", raw, end)
+        while at >= 0:
             if (at - raw) % 4 == 0:
-                try:
-                    _, name, handle, table, lookup = struct.unpack_from("<5I", data, at)
-                    offset(handle), offset(table)
-                    dll = text(name)
-                    names = functions(lookup)
-                except (NotPE, ValueError, UnicodeDecodeError, struct.error):
-                    names = None
-                if names and re.fullmatch(r"[\w.+-]+\.dll", dll, re.I) and dll.lower() not in delayed:
+                dll, names = delay_descriptor(at)
+                if names and dll.lower() not in delayed:
                     imports.append((dll, names, True))
                     delayed.add(dll.lower())
-            at += 4 - (at - raw) % 4 if (at - raw) % 4 else 4
+            at = data.find(b"\1\0\0\0", at + 1, end)
     return machine, imports
 
 
