@@ -50,6 +50,6 @@ WINDOWS_PROGRAM_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wi
 # 16, the newest packaged; GCC 12 is build-essential's).
 TEST_PACKAGES=("${PROGRAM_PACKAGES[@]}" libbenchmark-dev libeigen3-dev libmpfr-dev clang-14 clang-16)
 TEST_PACKAGES_I386=("${PROGRAM_PACKAGES_I386[@]}" libbenchmark-dev:i386 libmpfr-dev:i386 libgmp-dev:i386)
-# And for the Windows tests: NSIS for the installer, Xvfb and ImageMagick for
-# the screenshots.
-WINDOWS_TEST_PACKAGES=("${WINDOWS_PROGRAM_PACKAGES[@]}" nsis xvfb xauth x11-utils imagemagick)
+# And for the Windows tests: NSIS for the installer, Python for reading the
+# packaged files' import tables, Xvfb and ImageMagick for the screenshots.
+WINDOWS_TEST_PACKAGES=("${WINDOWS_PROGRAM_PACKAGES[@]}" nsis python3 xvfb xauth x11-utils imagemagick)
