@@ -14,6 +14,22 @@
 
 namespace {
 
+// The heaps of the block cases: the platform heap's, the C library's and, on
+// Windows, kernel32's alone.
+const char* const kBlockHeaps[] = {"Heap", "Malloc",
+#if defined(_WIN32)
+                                   "Kernel32",
+#endif
+};
+
+// The counters of HeapInExpansion: on Windows also kernel32's own work and
+// the record's over it.
+const char* const kExpansionCounters[] = {"heap_ns_per_pair", "calls_ns_per_pair",
+#if defined(_WIN32)
+                                          "kernel32_ns_per_pair", "record_ns_per_pair",
+#endif
+};
+
 // A case's median entry, or an empty object.
 QJsonObject Median(const QJsonArray& benchmarks, const QString& name) {
   for (const QJsonValue& entry : benchmarks) {
@@ -63,7 +79,7 @@ class BenchSmoke : public QObject {
     const QString out = dir_.filePath("bench.json");
     const Finished run = Run({"--benchmark_filter=^(Compiled|Asm|Floor|FloorNarrow)/(3|6)$|^Compiled[[].*[]]/(3|6)$|"
          "^HeapInExpansion/8$|"
-         "^(Heap|Malloc)(Pair|Nested8|Tree8)$|^BarePair$|^QueryPerformanceCounter$|^GuardEntryExit$|"
+         "^(Heap|Malloc|Kernel32)(Pair|Nested8|Tree8)$|^BarePair$|^QueryPerformanceCounter$|^GuardEntryExit$|"
          "^GoRun(Work|Fill|Format|Append|Handler|PaneUpdate)/10$|^LU/(4|17)$",
                               "--benchmark_min_time=0.001", "--benchmark_out_format=json",
                               "--benchmark_out=" + out});
@@ -117,7 +133,7 @@ class BenchSmoke : public QObject {
       QTest::addRow("%s/3", kernel) << QString("%1/3").arg(kernel) << 0.0 << 0.0;
       QTest::addRow("%s/6", kernel) << QString("%1/6").arg(kernel) << 30.0 << 0.0;
     }
-    for (const char* heap : {"Heap", "Malloc"}) {
+    for (const char* heap : kBlockHeaps) {
       QTest::addRow("%sPair", heap) << QString("%1Pair").arg(heap) << 0.0 << 1.0;
       QTest::addRow("%sNested8", heap) << QString("%1Nested8").arg(heap) << 0.0 << 8.0;
       QTest::addRow("%sTree8", heap) << QString("%1Tree8").arg(heap) << 0.0 << 401.0;
@@ -177,11 +193,12 @@ class BenchSmoke : public QObject {
   }
 
   // The platform heap inside an expansion: its own work and the calls per
-  // block pair, as finite numbers (their size is the bench's to measure).
+  // block pair (on Windows kernel32's own work and the record's), as finite
+  // numbers (their size is the bench's to measure).
   void heapInExpansionHasItsCounters() {
     const QJsonObject median = Median(output_.value("benchmarks").toArray(), "HeapInExpansion/8");
     QVERIFY(!median.isEmpty());
-    for (const char* counter : {"heap_ns_per_pair", "calls_ns_per_pair"}) {
+    for (const char* counter : kExpansionCounters) {
       QVERIFY2(median.contains(counter), counter);
       QVERIFY(std::isfinite(median.value(counter).toDouble()));
     }
