@@ -46,6 +46,15 @@ double Nanoseconds(const QJsonObject& entry, const char* field) {
   return entry.value(field).toDouble() * scale;
 }
 
+// Each case's shortest run, seconds. Windows counts a thread's CPU time in
+// ticks of the system timer (15.6 ms; 10 ms under Wine), which a run must
+// span several of, or the case's CPU time (and so every counter) may be 0.
+#if defined(_WIN32)
+constexpr char kMinTime[] = "--benchmark_min_time=0.02";
+#else
+constexpr char kMinTime[] = "--benchmark_min_time=0.001";
+#endif
+
 bool Near(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::fabs(b); }
 
 }  // namespace
@@ -81,7 +90,7 @@ class BenchSmoke : public QObject {
          "^HeapInExpansion/8$|"
          "^(Heap|Malloc|Kernel32)(Pair|Nested8|Tree8)$|^BarePair$|^QueryPerformanceCounter$|^GuardEntryExit$|"
          "^GoRun(Work|Fill|Format|Append|Handler|PaneUpdate)/10$|^LU/(4|17)$",
-                              "--benchmark_min_time=0.001", "--benchmark_out_format=json",
+                              kMinTime, "--benchmark_out_format=json",
                               "--benchmark_out=" + out});
     QVERIFY2(run.exitCode == 0, run.errors.constData());
     QFile file(out);
@@ -216,7 +225,8 @@ class BenchSmoke : public QObject {
     QFETCH(int, highest);
     const Finished run = Run(extra + QStringList{"--benchmark_list_tests=true"});
     QVERIFY2(run.exitCode == 0, run.errors.constData());
-    const QStringList names = QString::fromUtf8(run.output).split('\n');
+    // Lines end in CR LF on Windows.
+    const QStringList names = QString::fromUtf8(run.output).split(QRegularExpression("\\r?\\n"));
     for (const char* kernel : {"Compiled", "Asm", "Floor", "FloorNarrow"}) {
       for (int n = 2; n <= 13; ++n)
         QVERIFY2(names.contains(QString("%1/%2").arg(kernel).arg(n)) == (n <= highest),
