@@ -48,9 +48,11 @@ double Nanoseconds(const QJsonObject& entry, const char* field) {
 
 // Each case's shortest run, seconds. Windows counts a thread's CPU time in
 // ticks of the system timer (15.6 ms; 10 ms under Wine), which a run must
-// span several of, or the case's CPU time (and so every counter) may be 0.
+// span several of, or the case's CPU time (and so every counter) may be 0:
+// at 0.02 s a case that pauses its timer (GoRunHandler) still measured 0 in
+// a run among other tests.
 #if defined(_WIN32)
-constexpr char kMinTime[] = "--benchmark_min_time=0.02";
+constexpr char kMinTime[] = "--benchmark_min_time=0.05";
 #else
 constexpr char kMinTime[] = "--benchmark_min_time=0.001";
 #endif
