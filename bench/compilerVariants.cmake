@@ -10,6 +10,11 @@
 # x87 on 32-bit x86); its code is placed as the shipped kernel's
 # (cmake/codePlacement.cmake). A compiler that is not installed leaves its
 # variants out with a message; the bench reports them as skipped.
+#
+# For Windows the GCC variants come from the target's MinGW-w64 cross
+# compiler (GCC 12 too), the Clang ones from the same Clangs with a MinGW-w64
+# target and the cross compiler's C++ library headers, so that their objects
+# link into the MinGW program as its own do.
 
 # name, compiler program, family, optimisation, instruction set ("" for the
 # build's baseline). The Debian packages: g++-12, clang-14 (the default
@@ -31,6 +36,26 @@ set(_kernelSource ${PROJECT_SOURCE_DIR}/mainUnit/calcDeterminant.cpp)
 separate_arguments(_buildFlags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
 _zelvik_hot_cxx_options(_placement)
 
+# What a Windows build adds to each family's command line.
+set(_windowsClangFlags "")
+if(WIN32)
+  get_filename_component(_mingwGxx "${CMAKE_CXX_COMPILER}" NAME)
+  string(REGEX REPLACE "-g\\+\\+.*$" "" _mingwTriplet "${_mingwGxx}")
+  # The cross compiler's libstdc++ folders (not GCC's own headers: Clang has
+  # its own of those).
+  list(APPEND _windowsClangFlags --target=${_mingwTriplet} -nostdinc++)
+  foreach(_dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    if(_dir MATCHES "/include/c\\+\\+")
+      list(APPEND _windowsClangFlags -isystem ${_dir})
+    endif()
+  endforeach()
+  if(ZELVIK_ARCH STREQUAL x86)
+    # The program's evaluation, which MinGW's i686 GCC has by default and
+    # Clang does not.
+    list(APPEND _buildFlags -mfpmath=387)
+  endif()
+endif()
+
 set(ZELVIK_VARIANT_OBJECTS "")
 set(_declarations "")
 set(_list "")
@@ -44,12 +69,22 @@ foreach(_variant IN LISTS _zelvik_variants)
   string(MAKE_C_IDENTIFIER "${_name}" _id)
   string(TOUPPER "${_id}" _ID)
 
-  set(_flags ${_buildFlags} -std=c++17 ${_level} -DNDEBUG -fPIC -ffp-contract=off -fno-fast-math)
+  set(_flags ${_buildFlags} -std=c++17 ${_level} -DNDEBUG -ffp-contract=off -fno-fast-math)
+  if(WIN32)
+    # Windows code is position-independent without it (and MinGW's GCC says so).
+    if(_family STREQUAL "GNU")
+      set(_program ${_mingwGxx})
+    else()
+      list(PREPEND _flags ${_windowsClangFlags})
+    endif()
+  else()
+    list(APPEND _flags -fPIC)
+  endif()
   set(_options ${_placement})
   if(_family STREQUAL "Clang")
     # Clang has no jump alignment; it would warn and ignore the flag.
     list(FILTER _options EXCLUDE REGEX "^-falign-jumps=")
-  elseif(ZELVIK_ARCH STREQUAL x64)
+  elseif(ZELVIK_ARCH STREQUAL x64 AND NOT WIN32)
     # The shipped build's guard against GCC 12's ms_abi call miscompilation
     # (the top-level CMakeLists.txt).
     list(APPEND _flags -maccumulate-outgoing-args)

@@ -20,7 +20,11 @@ constexpr struct {
 } kFloors[] = {{"floor", FloorDeterminant},
                {"floor with 4-byte stores", FloorDeterminantNarrowStores},
                {"floor with platform-heap blocks", FloorDeterminantPlatformHeap},
-               {"floor with bare-heap blocks", FloorDeterminantBareHeap}};
+               {"floor with bare-heap blocks", FloorDeterminantBareHeap},
+#if defined(_WIN32)
+               {"floor with kernel32's heap blocks", FloorDeterminantKernel32Heap},
+#endif
+};
 
 }  // namespace
 

@@ -14,6 +14,9 @@
 #include <utility>
 
 #include "bench/bareHeap.h"
+#if defined(_WIN32)
+#include "bench/systemHeap.h"
+#endif
 #include "platform/win32.h"
 
 namespace {
@@ -229,6 +232,7 @@ enum class LeafRows {
 enum class Blocks {
   Heap,   // the platform heap: GetProcessHeap, HeapAlloc and HeapFree per level, as in the method
   Bare,   // the same calls to the bare heap (bench/bareHeap.h)
+  Kernel32,  // the same calls to kernel32's own (bench/systemHeap.h), on Windows
   Frame,  // an array in the level's own stack frame, no calls
 };
 
@@ -244,10 +248,19 @@ class MinorBlock {
       heap_ = BareGetProcessHeap();
       block_ = static_cast<float*>(BareHeapAlloc(heap_, 0, kBytes));
     }
+#if defined(_WIN32)
+    if constexpr (kBlocks == Blocks::Kernel32) {
+      heap_ = systemHeap::kKernel32.getProcessHeap();
+      block_ = static_cast<float*>(systemHeap::kKernel32.heapAlloc(heap_, 0, kBytes));
+    }
+#endif
   }
   ~MinorBlock() {
     if constexpr (kBlocks == Blocks::Heap) HeapFree(heap_, 0, block_);
     if constexpr (kBlocks == Blocks::Bare) BareHeapFree(heap_, 0, block_);
+#if defined(_WIN32)
+    if constexpr (kBlocks == Blocks::Kernel32) systemHeap::kKernel32.heapFree(heap_, 0, block_);
+#endif
   }
   MinorBlock(const MinorBlock&) = delete;
   MinorBlock& operator=(const MinorBlock&) = delete;
@@ -381,3 +394,9 @@ float FloorDeterminantPlatformHeap(const float* matrix, int n) {
 float FloorDeterminantBareHeap(const float* matrix, int n) {
   return Determinant<LeafRows::InRegisters, Blocks::Bare>(matrix, n);
 }
+
+#if defined(_WIN32)
+float FloorDeterminantKernel32Heap(const float* matrix, int n) {
+  return Determinant<LeafRows::InRegisters, Blocks::Kernel32>(matrix, n);
+}
+#endif

@@ -51,3 +51,12 @@ float FloorDeterminantPlatformHeap(const float* matrix, int n);
 // the same three calls per level: against FloorDeterminantPlatformHeap, what
 // the platform heap's own work costs. Same bits.
 float FloorDeterminantBareHeap(const float* matrix, int n);
+
+#if defined(_WIN32)
+// On Windows, the same with its blocks from kernel32's process heap alone
+// (bench/systemHeap.h), through the same three calls per level: against
+// FloorDeterminantBareHeap, kernel32's own work; against
+// FloorDeterminantPlatformHeap, the program's record of blocks over it.
+// Same bits.
+float FloorDeterminantKernel32Heap(const float* matrix, int n);
+#endif

@@ -16,6 +16,9 @@
 #include "bench/use.h"
 #include "platform/win32.h"
 #include "runtime/fpuGuard.h"
+#if defined(_WIN32)
+#include "bench/systemHeap.h"
+#endif
 
 namespace {
 
@@ -42,7 +45,7 @@ struct BareHeap {
 };
 
 // The pointer escapes (bench::Use), so the compiler cannot drop a
-// malloc/free pair as unused.
+// malloc/free pair as unused. (glibc's on Linux, msvcrt's on Windows.)
 struct Malloc {
   void* Take(SIZE_T bytes) const { return std::malloc(bytes); }
   void Give(void* block) const { std::free(block); }
@@ -135,12 +138,23 @@ double TrimmedMean(std::vector<double> values) {
   return sum / static_cast<double>(values.size() - 2 * cut);
 }
 
+// The floors that HeapInExpansion times in turn, by where their blocks come
+// from; on Windows also kernel32's heap alone.
+enum ExpansionFloor { kPlatformFloor, kBareFloor, kFrameFloor, kKernel32Floor };
+float (*const kExpansionFloors[])(const float*, int) = {FloorDeterminantPlatformHeap, FloorDeterminantBareHeap,
+                                                         FloorDeterminant,
+#if defined(_WIN32)
+                                                         FloorDeterminantKernel32Heap,
+#endif
+};
+constexpr int kExpansionFloorCount = sizeof kExpansionFloors / sizeof kExpansionFloors[0];
+
 void HeapInExpansion(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::vector<float> matrix = benchMatrices::GoRun(n, 20240601);
   double blocks = 0;  // a(n) = 1 + n*a(n-1), a(4) = 0
   for (int k = 5; k <= n; ++k) blocks = 1 + k * blocks;
-  std::vector<double> heapOwn, calls;
+  std::vector<double> heapOwn, calls, kernel32Own, record;
   std::mt19937 random(n);
   int turn = 0;
   for (auto _ : state) {
@@ -148,24 +162,29 @@ void HeapInExpansion(benchmark::State& state) {
     // buffer changes what the CPU takes for a dependence between their
     // addresses (they are compared modulo 4 KiB), by several per cent of a
     // call: each iteration moves the stack by a random multiple of 16 bytes
-    // within 4 KiB, the same for its three calls, which run in a rotating
+    // within 4 KiB, the same for all its calls, which run in a rotating
     // order so that none always runs first.
     const std::size_t depth = 16 * (random() % 256);
-    double heap = 0, bare = 0, frame = 0;
-    for (int i = 0; i < 3; ++i) {
-      switch ((turn + i) % 3) {
-        case 0: heap = TimedCall(FloorDeterminantPlatformHeap, matrix, n, depth); break;
-        case 1: bare = TimedCall(FloorDeterminantBareHeap, matrix, n, depth); break;
-        default: frame = TimedCall(FloorDeterminant, matrix, n, depth); break;
-      }
+    double ns[kKernel32Floor + 1] = {};  // by ExpansionFloor; kernel32's stays 0 off Windows
+    for (int i = 0; i < kExpansionFloorCount; ++i) {
+      const int floor = (turn + i) % kExpansionFloorCount;
+      ns[floor] = TimedCall(kExpansionFloors[floor], matrix, n, depth);
     }
     ++turn;
-    heapOwn.push_back((heap - bare) / blocks);
-    calls.push_back((bare - frame) / blocks);
+    heapOwn.push_back((ns[kPlatformFloor] - ns[kBareFloor]) / blocks);
+    calls.push_back((ns[kBareFloor] - ns[kFrameFloor]) / blocks);
+    if constexpr (kExpansionFloorCount > kKernel32Floor) {
+      kernel32Own.push_back((ns[kKernel32Floor] - ns[kBareFloor]) / blocks);
+      record.push_back((ns[kPlatformFloor] - ns[kKernel32Floor]) / blocks);
+    }
   }
   state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
   state.counters["heap_ns_per_pair"] = TrimmedMean(heapOwn);
   state.counters["calls_ns_per_pair"] = TrimmedMean(calls);
+  if (!kernel32Own.empty()) {
+    state.counters["kernel32_ns_per_pair"] = TrimmedMean(kernel32Own);
+    state.counters["record_ns_per_pair"] = TrimmedMean(record);
+  }
 }
 
 }  // namespace
@@ -178,6 +197,11 @@ void RegisterLayerCases() {
   benchmark::RegisterBenchmark("MallocNested8", Nested8<Malloc>);
   benchmark::RegisterBenchmark("HeapTree8", Tree8<PlatformHeap>);
   benchmark::RegisterBenchmark("MallocTree8", Tree8<Malloc>);
+#if defined(_WIN32)
+  benchmark::RegisterBenchmark("Kernel32Pair", Pair<systemHeap::Kernel32Heap>);
+  benchmark::RegisterBenchmark("Kernel32Nested8", Nested8<systemHeap::Kernel32Heap>);
+  benchmark::RegisterBenchmark("Kernel32Tree8", Tree8<systemHeap::Kernel32Heap>);
+#endif
   benchmark::RegisterBenchmark("QueryPerformanceCounter", CounterReading);
   for (int n : {8, 10}) benchmark::RegisterBenchmark("HeapInExpansion", HeapInExpansion)->Arg(n);
   benchmark::RegisterBenchmark("GuardEntryExit", GuardEntryExit);

@@ -13,12 +13,14 @@
 // median, standard deviation, cv) are reported.
 #include <benchmark/benchmark.h>
 
+#include <cpuid.h>
+
 #include <QApplication>
+#include <QtGlobal>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,17 +42,22 @@ constexpr char kOrder13Flag[] = "--zelvik_order13";
 const char* const kDefaultFlags[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
                                      "--benchmark_report_aggregates_only=true"};
 
-// The processor's name as the kernel reports it, for the plot's caption.
+// The processor's name, for the plot's caption: its brand string from
+// CPUID (what Linux shows as "model name" and Windows as the processor's
+// name), the same on every OS.
 std::string CpuModel() {
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(cpuinfo, line)) {
-    if (line.rfind("model name", 0) == 0) {
-      const std::size_t start = line.find_first_not_of(" \t:", std::string("model name").size());
-      if (start != std::string::npos) return line.substr(start);
-    }
+  unsigned int words[12];
+  unsigned int highest = __get_cpuid_max(0x80000000u, nullptr);
+  if (highest < 0x80000004u) return "unknown";
+  for (unsigned int leaf = 0; leaf < 3; ++leaf) {
+    unsigned int* w = words + 4 * leaf;
+    __cpuid(0x80000002u + leaf, w[0], w[1], w[2], w[3]);
   }
-  return "unknown";
+  std::string name(reinterpret_cast<const char*>(words), sizeof words);
+  name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return "unknown";
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -70,8 +77,12 @@ int main(int argc, char* argv[]) {
   benchmark::Initialize(&benchArgc, args.data());
   if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data())) return EXIT_FAILURE;
 
-  // The GO-run cases need widgets; no display is needed for them.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The GO-run cases need widgets. On Linux no display is needed for them;
+  // Windows always has one, and the program's folder has Qt's Windows
+  // platform only.
+#if !defined(_WIN32)
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
   rtl::InitFormatSettings();
   int qtArgc = 1;
   QApplication app(qtArgc, argv);

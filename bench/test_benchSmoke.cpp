@@ -14,6 +14,22 @@
 
 namespace {
 
+// The heaps of the block cases: the platform heap's, the C library's and, on
+// Windows, kernel32's alone.
+const char* const kBlockHeaps[] = {"Heap", "Malloc",
+#if defined(_WIN32)
+                                   "Kernel32",
+#endif
+};
+
+// The counters of HeapInExpansion: on Windows also kernel32's own work and
+// the record's over it.
+const char* const kExpansionCounters[] = {"heap_ns_per_pair", "calls_ns_per_pair",
+#if defined(_WIN32)
+                                          "kernel32_ns_per_pair", "record_ns_per_pair",
+#endif
+};
+
 // A case's median entry, or an empty object.
 QJsonObject Median(const QJsonArray& benchmarks, const QString& name) {
   for (const QJsonValue& entry : benchmarks) {
@@ -29,6 +45,17 @@ double Nanoseconds(const QJsonObject& entry, const char* field) {
   const double scale = unit == "ns" ? 1.0 : unit == "us" ? 1e3 : unit == "ms" ? 1e6 : 1e9;
   return entry.value(field).toDouble() * scale;
 }
+
+// Each case's shortest run, seconds. Windows counts a thread's CPU time in
+// ticks of the system timer (15.6 ms; 10 ms under Wine), which a run must
+// span several of, or the case's CPU time (and so every counter) may be 0:
+// at 0.02 s a case that pauses its timer (GoRunHandler) still measured 0 in
+// a run among other tests.
+#if defined(_WIN32)
+constexpr char kMinTime[] = "--benchmark_min_time=0.05";
+#else
+constexpr char kMinTime[] = "--benchmark_min_time=0.001";
+#endif
 
 bool Near(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::fabs(b); }
 
@@ -63,9 +90,9 @@ class BenchSmoke : public QObject {
     const QString out = dir_.filePath("bench.json");
     const Finished run = Run({"--benchmark_filter=^(Compiled|Asm|Floor|FloorNarrow)/(3|6)$|^Compiled[[].*[]]/(3|6)$|"
          "^HeapInExpansion/8$|"
-         "^(Heap|Malloc)(Pair|Nested8|Tree8)$|^BarePair$|^QueryPerformanceCounter$|^GuardEntryExit$|"
+         "^(Heap|Malloc|Kernel32)(Pair|Nested8|Tree8)$|^BarePair$|^QueryPerformanceCounter$|^GuardEntryExit$|"
          "^GoRun(Work|Fill|Format|Append|Handler|PaneUpdate)/10$|^LU/(4|17)$",
-                              "--benchmark_min_time=0.001", "--benchmark_out_format=json",
+                              kMinTime, "--benchmark_out_format=json",
                               "--benchmark_out=" + out});
     QVERIFY2(run.exitCode == 0, run.errors.constData());
     QFile file(out);
@@ -117,7 +144,7 @@ class BenchSmoke : public QObject {
       QTest::addRow("%s/3", kernel) << QString("%1/3").arg(kernel) << 0.0 << 0.0;
       QTest::addRow("%s/6", kernel) << QString("%1/6").arg(kernel) << 30.0 << 0.0;
     }
-    for (const char* heap : {"Heap", "Malloc"}) {
+    for (const char* heap : kBlockHeaps) {
       QTest::addRow("%sPair", heap) << QString("%1Pair").arg(heap) << 0.0 << 1.0;
       QTest::addRow("%sNested8", heap) << QString("%1Nested8").arg(heap) << 0.0 << 8.0;
       QTest::addRow("%sTree8", heap) << QString("%1Tree8").arg(heap) << 0.0 << 401.0;
@@ -177,11 +204,12 @@ class BenchSmoke : public QObject {
   }
 
   // The platform heap inside an expansion: its own work and the calls per
-  // block pair, as finite numbers (their size is the bench's to measure).
+  // block pair (on Windows kernel32's own work and the record's), as finite
+  // numbers (their size is the bench's to measure).
   void heapInExpansionHasItsCounters() {
     const QJsonObject median = Median(output_.value("benchmarks").toArray(), "HeapInExpansion/8");
     QVERIFY(!median.isEmpty());
-    for (const char* counter : {"heap_ns_per_pair", "calls_ns_per_pair"}) {
+    for (const char* counter : kExpansionCounters) {
       QVERIFY2(median.contains(counter), counter);
       QVERIFY(std::isfinite(median.value(counter).toDouble()));
     }
@@ -199,7 +227,8 @@ class BenchSmoke : public QObject {
     QFETCH(int, highest);
     const Finished run = Run(extra + QStringList{"--benchmark_list_tests=true"});
     QVERIFY2(run.exitCode == 0, run.errors.constData());
-    const QStringList names = QString::fromUtf8(run.output).split('\n');
+    // Lines end in CR LF on Windows.
+    const QStringList names = QString::fromUtf8(run.output).split(QRegularExpression("\\r?\\n"));
     for (const char* kernel : {"Compiled", "Asm", "Floor", "FloorNarrow"}) {
       for (int n = 2; n <= 13; ++n)
         QVERIFY2(names.contains(QString("%1/%2").arg(kernel).arg(n)) == (n <= highest),

@@ -22,3 +22,13 @@ if(NOT _zelvik_result EQUAL 0 OR NOT EXISTS "${ZELVIK_WINDOWS_QT}/.complete")
     "run `bash scripts/windows-qt ${_zelvik_windows_target}` (scripts/test does it).")
 endif()
 include("${ZELVIK_WINDOWS_QT}/lib/cmake/Qt6/qt.toolchain.cmake")
+
+# The bench's Google Benchmark (scripts/windows-benchmark), asked the same
+# way; a build without it has no bench (ZELVIK_BENCH then says so).
+execute_process(
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/../scripts/windows-benchmark" ${_zelvik_windows_target} --prefix
+  OUTPUT_VARIABLE ZELVIK_WINDOWS_BENCHMARK OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE _zelvik_result)
+if(_zelvik_result EQUAL 0 AND EXISTS "${ZELVIK_WINDOWS_BENCHMARK}/.complete")
+  list(APPEND CMAKE_FIND_ROOT_PATH "${ZELVIK_WINDOWS_BENCHMARK}")
+endif()

@@ -44,11 +44,15 @@ PROGRAM_PACKAGES_I386=(g++-multilib qt6-base-dev:i386 libgl-dev:i386)
 WINDOWS_PROGRAM_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 fonts-wine
   ninja-build dpkg-dev)
 
-# The tests and the bench besides: Google Benchmark, Eigen (the bench's LU),
-# MPFR (the compiled kernel's rounding model), and the compilers of the
-# compiled kernel's variants in the bench (Clang 14, Debian's default, and
-# 16, the newest packaged; GCC 12 is build-essential's).
-TEST_PACKAGES=("${PROGRAM_PACKAGES[@]}" libbenchmark-dev libeigen3-dev libmpfr-dev clang-14 clang-16)
+# The bench: Google Benchmark (for Windows built from its source by
+# scripts/windows-benchmark, of this package's version), Eigen (the bench's
+# LU) and the compilers of the compiled kernel's variants in the bench
+# (Clang 14, Debian's default, and 16, the newest packaged; GCC 12 is
+# build-essential's, and MinGW-w64's for Windows).
+BENCH_PACKAGES=(libbenchmark-dev libeigen3-dev clang-14 clang-16)
+# The tests and the bench besides, and MPFR (the compiled kernel's rounding
+# model).
+TEST_PACKAGES=("${PROGRAM_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" libmpfr-dev)
 TEST_PACKAGES_I386=("${PROGRAM_PACKAGES_I386[@]}" libbenchmark-dev:i386 libmpfr-dev:i386 libgmp-dev:i386)
 # And for the Windows tests: NSIS for the installer, Python for reading the
 # packaged files' import tables, Xvfb and ImageMagick for the screenshots.

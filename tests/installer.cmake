@@ -7,8 +7,11 @@ if(NOT ZELVIK_WINE_RUN)
 endif()
 
 # What the installed folder must hold: the program, the readme, the run-time
-# DLLs and the plugins in their folders.
+# DLLs and the plugins in their folders, and the bench where it is built.
 set(installed ${ZELVIK_PROGRAM}.exe README-windows.txt ${ZELVIK_WINDOWS_RUNTIME_FILES})
+if(ZELVIK_BENCH)
+  list(APPEND installed zelvik-bench.exe)
+endif()
 add_test(NAME installerUnderWine
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/installerUnderWine.sh
     ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake

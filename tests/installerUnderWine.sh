@@ -2,7 +2,9 @@
 # The Windows packages of a build tree, under Wine: makes them with cpack,
 # installs the setup program silently into a fresh Wine prefix, starts the
 # installed program with no DLL path but its own folder, uninstalls it, and
-# checks that the zip holds the same files as the installed folder. Uninstalling
+# checks that the zip holds the same files as the installed folder. Where the
+# folder holds the bench, zelvik-bench.exe runs a few cases from it and must
+# write its JSON where --benchmark_out says and nowhere else. Uninstalling
 # must leave nothing of ours: no file in the prefix, no registry key (twice:
 # beside the other program's key, which stays, and alone), and nothing written
 # outside the prefix, in a HOME of the test's own.
@@ -111,6 +113,22 @@ fi
 kill "$pid"
 wait "$pid" || true
 
+# The bench, as README-windows.txt says to run it: a short filtered run whose
+# JSON goes to the file named, outside the installed folder, which stays as
+# installed.
+if grep -qx zelvik-bench.exe <<<"$expected"; then
+  json=$work/bench.json
+  WINEPATH= WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_PLATFORM_PLUGIN_PATH="Z:$offscreen" WINEDEBUG=-all,err+module \
+    wine "$dir/zelvik-bench.exe" '--benchmark_filter=^Asm/6$|^Kernel32Pair$' --benchmark_min_time=0.001 \
+    --benchmark_repetitions=1 --benchmark_format=json --benchmark_out_format=json "--benchmark_out=Z:$json" \
+    >"$work/bench.log" 2>&1 || { cat "$work/bench.log"; fail "the installed zelvik-bench.exe failed"; }
+  for name in Asm/6 Kernel32Pair; do
+    grep -q "\"name\": \"$name\"" "$json" 2>/dev/null || { cat "$work/bench.log"; fail "zelvik-bench.exe wrote no $name into $json"; }
+  done
+  found=$(cd "$dir" && find . -type f | sed 's|^\./||' | sort)
+  diff_lists "The installed folder after the bench" "$(printf '%s\nUninstall.exe\n' "$expected" | sort)" "$found"
+fi
+
 # Beside the other program the vendor key stays, holding its key alone.
 wine reg add "$vendor_key\\$other" /f >/dev/null
 uninstall_package
@@ -126,4 +144,4 @@ left=$(find "$HOME" -mindepth 1)
 # The zip: one folder named after the package, holding the same files.
 found=$("$cmake" -E tar tf "$zip" | grep -v '/$' | sed "s|^$program-$version-windows/||" | sort)
 diff_lists "The zip" "$expected" "$found"
-echo "installed, started and uninstalled $(basename "$setup") (beside the other program and alone), leaving nothing; $(basename "$zip") holds the same files"
+echo "installed, started$(grep -qx zelvik-bench.exe <<<"$expected" && echo ", benched") and uninstalled $(basename "$setup") (beside the other program and alone), leaving nothing; $(basename "$zip") holds the same files"
