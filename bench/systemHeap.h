@@ -1,9 +1,8 @@
 // Kernel32's process heap alone, for the Windows bench (this file and
-// systemHeap.cpp are built on Windows only). The program's own heap
-// functions, platform/win32.h's GetProcessHeap, HeapAlloc and HeapFree, keep
-// a record of live blocks over it; these entries are kernel32's themselves,
-// so that a case calling them times kernel32's heap without the record.
-// This header uses neither
+// systemHeap.cpp are built on Windows only). The program's heap functions,
+// platform/win32.h's HeapAlloc and HeapFree, keep a record of live blocks
+// over it; these entries are kernel32's themselves, so that a case calling
+// them times kernel32's heap without the record. This header uses neither
 // platform/win32.h nor <windows.h>: each would declare the names the other
 // binds.
 #pragma once
@@ -37,7 +36,7 @@ struct Entries {
   void*(SYSTEM_HEAP_API* heapAlloc)(void* heap, Dword flags, SizeT bytes);
   int(SYSTEM_HEAP_API* heapFree)(void* heap, Dword flags, void* block);
 };
-// Filled in before main (kernel32's addresses are the loader's).
+// Filled in before main, from the import table.
 extern const Entries kKernel32;
 
 // Blocks of kernel32's process heap, taken and returned as the bench's other
