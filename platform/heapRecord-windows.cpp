@@ -5,7 +5,7 @@
 // (platform/win32.h and kernels/abi.inc bind them); each entry calls
 // kernel32's function and notes the block. The kernels take and return their
 // blocks in strict LIFO order, at most one per recursion level, so the record
-// is a stack of (block, sequence number): a request pushes, the free of the
+// is a stack of (block, epoch): a request pushes, the free of the
 // top block pops. That is what the trap guard needs to return every block of
 // the kernel levels a trap unwound (heapTracking.h), at the cost of a few
 // instructions a block. A free out of order is found by a search from the
@@ -22,14 +22,16 @@ namespace {
 
 struct Entry {
   void* block;
-  std::uint64_t sequence;  // of its request: every later request has a higher one
+  std::uint64_t epoch;  // the record's when the block was taken
 };
 
 struct Record {
   Entry* entries = nullptr;
   std::size_t count = 0;
   std::size_t capacity = 0;
-  std::uint64_t sequence = 0;  // the next request's
+  // A mark starts a new epoch, so the blocks taken after it are those of a
+  // later epoch (one per request would cost an increment on every request).
+  std::uint64_t epoch = 0;
   // Requests take the slow path while a failure is asked for or requests are
   // being counted.
   bool divert = false;
@@ -58,7 +60,7 @@ bool Grow() {
   return true;
 }
 
-void Push(void* block) { record.entries[record.count++] = {block, record.sequence++}; }
+void Push(void* block) { record.entries[record.count++] = {block, record.epoch}; }
 
 // No block: the failure handler's answer, or a null as kernel32's.
 [[gnu::noinline]] void* Failure() {
@@ -123,13 +125,13 @@ namespace platform {
 
 std::uint64_t HeapLiveBlocks() { return record.count; }
 
-HeapMark HeapCurrentMark() { return record.sequence; }
+HeapMark HeapCurrentMark() { return ++record.epoch; }
 
 // The record holds the blocks in the order of their requests, so those taken
 // after the mark are the ones on top. They go back to the process heap, the
 // one heap the program's callers take blocks from.
 void HeapReleaseSince(HeapMark mark) {
-  while (record.count != 0 && record.entries[record.count - 1].sequence >= mark)
+  while (record.count != 0 && record.entries[record.count - 1].epoch >= mark)
     HeapFree(GetProcessHeap(), 0, record.entries[--record.count].block);
 }
 
