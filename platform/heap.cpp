@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/heapHooks.h"
 #include "platform/heapTracking.h"
 #include "platform/win32.h"
 
@@ -119,10 +120,6 @@ struct HeapState {
   std::size_t fastBytesBelow = kFastBytesBelow;  // or 0
   ListHeader* newest = nullptr;
   std::uint64_t liveOffStack = 0;
-  platform::HeapFailureHandler onFailure = nullptr;
-  std::uint64_t requestsUntilFailure = 0;  // 0: no failure asked for
-  std::uint32_t counters = 0;              // HeapRequestCount objects alive
-  std::uint64_t requestsCounted = 0;       // by the slow path, while counters > 0
 };
 
 // GetProcessHeap's handle is its address, as a Windows heap handle is the
@@ -131,9 +128,7 @@ struct HeapState {
 // state has a cache line of its own, which no other data's stores share.
 alignas(64) HeapState heap;
 
-void UpdateDivert() {
-  heap.fastBytesBelow = heap.requestsUntilFailure != 0 || heap.counters != 0 ? 0 : kFastBytesBelow;
-}
+using platform::heapHooks::hooks;
 
 // A new block of at most kArenaBytes on top of the stack, if it fits.
 inline void* Push(HeapState& state, SIZE_T bytes) {
@@ -182,15 +177,14 @@ extern "C" {
 // A request the fast path did not serve: diverted, or it does not fit the
 // arena.
 SLOW_PATH PLATFORM_REALIGN void* WINAPI HeapAllocSlowPath(HANDLE, DWORD, SIZE_T bytes) {
-  if (heap.counters != 0) ++heap.requestsCounted;
-  const bool fail = heap.requestsUntilFailure != 0 && --heap.requestsUntilFailure == 0;
-  if (fail) UpdateDivert();
+  const bool fail = hooks.CountRequest();
+  if (fail) platform::heapHooks::DivertChanged();
   if (!fail && bytes <= kArenaBytes) {
     if (void* block = Push(heap, bytes)) return block;
   }
   void* raw = !fail && bytes <= SIZE_MAX - sizeof(ListHeader) ? AllocateOffStack(sizeof(ListHeader) + bytes) : nullptr;
   if (!raw) {
-    if (heap.onFailure) heap.onFailure();  // does not return
+    hooks.Fail();
     return nullptr;
   }
   auto* block = new (raw) ListHeader{nullptr, heap.newest, heap.epoch};
@@ -283,27 +277,6 @@ void HeapReleaseSince(HeapMark mark) {
   while (heap.newest && heap.newest->epoch >= mark) FreeOffStack(heap.newest + 1);
 }
 
-void FailHeapRequest(std::uint64_t k) {
-  heap.requestsUntilFailure = k;
-  UpdateDivert();
-}
-
-HeapFailureHandler SetHeapFailureHandler(HeapFailureHandler handler) {
-  HeapFailureHandler previous = heap.onFailure;
-  heap.onFailure = handler;
-  return previous;
-}
-
-HeapRequestCount::HeapRequestCount() : start_(heap.requestsCounted) {
-  ++heap.counters;
-  UpdateDivert();
-}
-
-HeapRequestCount::~HeapRequestCount() {
-  --heap.counters;
-  UpdateDivert();
-}
-
-std::uint64_t HeapRequestCount::Requests() const { return heap.requestsCounted - start_; }
+void heapHooks::DivertChanged() { heap.fastBytesBelow = hooks.Divert() ? 0 : kFastBytesBelow; }
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/heapHooks.h"
 #include "platform/heapTracking.h"
 
 namespace {
@@ -35,10 +36,6 @@ struct Record {
   // Requests take the slow path while a failure is asked for or requests are
   // being counted.
   bool divert = false;
-  platform::HeapFailureHandler onFailure = nullptr;
-  std::uint64_t requestsUntilFailure = 0;  // 0: no failure asked for
-  std::uint32_t counters = 0;              // HeapRequestCount objects alive
-  std::uint64_t requestsCounted = 0;       // by the slow path, while counters > 0
 };
 
 Record record;
@@ -46,7 +43,7 @@ Record record;
 // Enough for an order-17 expansion and the tests without growing.
 constexpr std::size_t kInitialCapacity = 64;
 
-void UpdateDivert() { record.divert = record.requestsUntilFailure != 0 || record.counters != 0; }
+using platform::heapHooks::hooks;
 
 // Room for one more entry; false if none can be had.
 bool Grow() {
@@ -64,7 +61,7 @@ void Push(void* block) { record.entries[record.count++] = {block, record.epoch};
 
 // No block: the failure handler's answer, or a null as kernel32's.
 [[gnu::noinline]] void* Failure() {
-  if (record.onFailure) record.onFailure();  // does not return
+  hooks.Fail();
   return nullptr;
 }
 
@@ -72,9 +69,8 @@ void Push(void* block) { record.entries[record.count++] = {block, record.epoch};
 // are diverted, or the record full. The record has room before kernel32 is
 // asked, so that a block once taken is always noted.
 [[gnu::noinline]] void* SlowRequest(HANDLE heap, DWORD flags, SIZE_T bytes) {
-  if (record.counters != 0) ++record.requestsCounted;
-  const bool fail = record.requestsUntilFailure != 0 && --record.requestsUntilFailure == 0;
-  if (fail) UpdateDivert();
+  const bool fail = hooks.CountRequest();
+  if (fail) platform::heapHooks::DivertChanged();
   if (fail || (record.count == record.capacity && !Grow())) return Failure();
   void* block = HeapAlloc(heap, flags, bytes);
   if (!block) return Failure();
@@ -135,27 +131,6 @@ void HeapReleaseSince(HeapMark mark) {
     HeapFree(GetProcessHeap(), 0, record.entries[--record.count].block);
 }
 
-void FailHeapRequest(std::uint64_t k) {
-  record.requestsUntilFailure = k;
-  UpdateDivert();
-}
-
-HeapFailureHandler SetHeapFailureHandler(HeapFailureHandler handler) {
-  HeapFailureHandler previous = record.onFailure;
-  record.onFailure = handler;
-  return previous;
-}
-
-HeapRequestCount::HeapRequestCount() : start_(record.requestsCounted) {
-  ++record.counters;
-  UpdateDivert();
-}
-
-HeapRequestCount::~HeapRequestCount() {
-  --record.counters;
-  UpdateDivert();
-}
-
-std::uint64_t HeapRequestCount::Requests() const { return record.requestsCounted - start_; }
+void heapHooks::DivertChanged() { record.divert = hooks.Divert(); }
 
 }  // namespace platform
