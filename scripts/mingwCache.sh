@@ -1,0 +1,65 @@
+# The cache of the libraries built for the Windows programs with MinGW-w64
+# from Debian's own sources (scripts/windows-qt, scripts/windows-benchmark);
+# sourced, not run.
+#
+#   mingw_cached_build <name> <source package> <mode> [build targets...]
+#
+# With mode --prefix prints where the library is (or would be) and builds
+# nothing; with mode build builds it when missing and prints its prefix,
+# ${XDG_CACHE_HOME:-~/.cache}/zelvik/<name>-<upstream>-<target>-<key>. The
+# key hashes $version, $target, the compiler's and MinGW-w64's versions, the
+# configure line and the toolchain file's text, so a change to any of them
+# builds a new one, which replaces the target's older keys. A folder counts
+# only once installed whole (the stamp file .complete); one build of a key
+# at a time (a second caller waits, then finds it made). The targets given
+# are built, or all.
+#
+# The caller sets top (the tree), target, triplet, version, upstream, the
+# array configure, build_note (said while building) and say().
+mingw_cached_build() {
+  local name=$1 package=$2 mode=$3
+  shift 3
+  local compiler headers toolchain key cache prefix source_dir build start
+  compiler=$("$triplet-g++-posix" -dumpfullversion 2>/dev/null || echo none)
+  headers=$(dpkg-query -W -f='${Version}' mingw-w64-common 2>/dev/null || echo none)
+  toolchain=$top/cmake/mingw-w64.cmake
+  key=$( { echo "$version $target $compiler $headers"; printf '%s\n' "${configure[@]}"; cat "$toolchain"; } |
+    sha256sum | cut -c1-12)
+  cache=${XDG_CACHE_HOME:-$HOME/.cache}/zelvik
+  prefix=$cache/$name-$upstream-$target-$key
+
+  if [ "$mode" = --prefix ]; then echo "$prefix"; return 0; fi
+  [ "$mode" = build ] || { echo "usage: $0 win64|win32 [--prefix]" >&2; exit 2; }
+  if [ -f "$prefix/.complete" ]; then echo "$prefix"; return 0; fi
+
+  mkdir -p "$cache"
+  exec 9>"$cache/.lock-$name-$target"
+  flock 9
+  if [ -f "$prefix/.complete" ]; then echo "$prefix"; return 0; fi
+
+  . "$top/scripts/debianSource.sh"
+  source_dir=$(debian_source "$cache" "$package" "$version")
+
+  # What earlier keys of this target left is stale.
+  rm -rf "$cache/$name"-*-"$target"-* "$cache/build-$name-$target"-*
+  build=$cache/build-$name-$target-$key
+  mkdir -p "$prefix/share/zelvik"
+  # The installed library's build chainloads the toolchain it was built
+  # with: a copy inside the prefix, so that the cache does not depend on
+  # this clone.
+  cp "$toolchain" "$prefix/share/zelvik/mingw-w64.cmake"
+  start=$(date +%s)
+  say "configuring $package $upstream for $triplet in $build"
+  cmake -S "$source_dir" -B "$build" "${configure[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$prefix/share/zelvik/mingw-w64.cmake" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" >"$build.configure.log" 2>&1 || {
+    tail -n 40 "$build.configure.log" >&2; say "configure failed (log: $build.configure.log)"; exit 1; }
+  say "building${build_note:+ ($build_note)}"
+  cmake --build "$build" --parallel "$(nproc)" ${1:+--target "$@"} >&2
+  cmake --install "$build" >"$build.install.log" 2>&1 || {
+    tail -n 40 "$build.install.log" >&2; say "install failed"; exit 1; }
+  touch "$prefix/.complete"
+  rm -rf "$build" "$build.configure.log" "$build.install.log"
+  say "done in $(( $(date +%s) - start )) s: $prefix"
+  echo "$prefix"
+}
