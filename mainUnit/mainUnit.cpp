@@ -122,6 +122,9 @@ void TForm1::btClearClick(QObject*) { lines_->Clear(); }
 void TForm1::btGoClick(QObject*) {
   rtl::TRandom random;
   random.Seed(GetTickCount());
+  // The text as the box shows it once left: a press that moves no focus
+  // (keyboard, accessibility, automation) reads what a click would.
+  ui->spnMatOrder->CommitText();
   const int n = rtl::StrToInt(ui->spnMatOrder->text().toStdString());
 
   // Not cleared: the fill writes every element.

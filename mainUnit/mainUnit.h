@@ -33,9 +33,10 @@ class TForm1 : public QWidget {
   // errorBox::CatchAtBoundary; the handlers themselves throw.
   void FormCreate(QObject* sender);
   void btClearClick(QObject* sender);
-  // Reads the order, fills a random matrix, prints it, and times both
-  // kernels on it. A text that is no integer raises rtl::EConvertError
-  // before anything is printed.
+  // Reads the order from the order box's committed text (so always 0..17
+  // or "Nan", however the text was set and GO pressed), fills a random
+  // matrix, prints it, and times both kernels on it. "Nan" raises
+  // rtl::EConvertError before anything is printed.
   void btGoClick(QObject* sender);
 
   // Both timed reports on the same matrix, compiled kernel first; a trap in

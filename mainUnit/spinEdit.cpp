@@ -126,6 +126,12 @@ bool TSpinEdit::ForwardTyped(QInputMethodEvent& event) {
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+  // QAbstractSpinBox steps ten at a time for these; the box does not step
+  // by page, and the keys go on to the window as a line edit's would.
+  if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+    event->ignore();
+    return;
+  }
   if (!KeyGetsThrough(*event)) {
     event->accept();  // swallowed, like a character the box refuses
     return;

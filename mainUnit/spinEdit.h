@@ -1,7 +1,7 @@
 // The order box: a spin box whose text is never validated while it is typed.
 // Its value (a double) follows the text as far as the text reads as a number;
-// the text is rewritten from the value only when the box loses the focus and
-// after each step.
+// the text is rewritten from the value when the box loses the focus, after
+// each step, and when a reader commits it.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -30,6 +30,9 @@ class TSpinEdit : public QAbstractSpinBox {
   void setSingleStep(double step) { singleStep_ = step; }
   // Limits the value to the range and rewrites the text.
   void setValue(double value);
+  // Rewrites the text as leaving the box does, focus or not: whatever set
+  // the text (keys, a paste, automation), it then reads as the value.
+  void CommitText() { RewriteText(); }
 
   // Whether a key press typed into the box gets through to its text. Only
   // digits, "+" and "-", Backspace, Tab and the copy, paste, cut and undo
@@ -44,6 +47,7 @@ class TSpinEdit : public QAbstractSpinBox {
   void fixup(QString& input) const override;
   void stepBy(int steps) override;
   // Up below the maximum, down above the minimum; neither for NaN.
+  // Only the arrows, Up, Down and the wheel step, by one step each.
   StepEnabled stepEnabled() const override;
 
  protected:

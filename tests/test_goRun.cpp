@@ -1,5 +1,7 @@
 // The GO run: the order it reads, the lines it appends, the matrix it draws,
 // and the determinants it reports for exactly that matrix.
+#include <QAccessible>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "runtime/fpuGuard.h"
 #include "runtime/numberFormat.h"
 #include "runtime/random.h"
+#include "tests/boxDriver.h"
 #include "tests/formDriver.h"
 #include "tests/recordingForm.h"
 
@@ -243,6 +246,84 @@ class TestGoRun : public QObject {
       for (const QString& value : lines[3 + r].split(u'\t', Qt::SkipEmptyParts)) printed.push_back(Printed(value));
     QVERIFY(form.reports[0].matrix == printed);
     QVERIFY(form.reports[1].matrix == printed);
+  }
+
+  // A press that moves no focus, and a text that no key typed, give the run
+  // a click gives: the run reads the box's text as leaving the box writes
+  // it. Screen readers and UI automation press GO through the accessibility
+  // interface (the focus stays in the box) and set the box's text through
+  // it (no keys, no focus); a programmatic click moves no focus either.
+  void unfocusedOrder_data() {
+    // Typed key by key, the value follows each text that reads as a number
+    // ("5-" keeps the 5 of "5"); set at once, a text that does not read
+    // keeps the value the box had, 13.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("typedOrder");
+    QTest::addColumn<int>("setOrder");
+
+    QTest::newRow("-5") << "-5" << 0 << 0;
+    QTest::newRow("5-") << "5-" << 5 << 13;
+    QTest::newRow("+3") << "+3" << 3 << 3;
+    QTest::newRow("007") << "007" << 7 << 7;
+    QTest::newRow("1e1") << "1e1" << -1 << 10;
+    QTest::newRow("25") << "25" << 17 << 17;
+    QTest::newRow("90") << "90" << 17 << 17;
+    QTest::newRow("1390") << "1390" << 17 << 17;
+  }
+  void unfocusedOrder() {
+    QFETCH(QString, text);
+    QFETCH(int, typedOrder);
+    QFETCH(int, setOrder);
+
+    enum class Set { Typed, Accessible };
+    enum class Press { Accessible, Programmatic, Mouse };
+    struct Way {
+      Set set;
+      Press press;
+      const char* name;
+    };
+    const Way ways[] = {
+        {Set::Typed, Press::Accessible, "typed, accessible press"},
+        {Set::Typed, Press::Programmatic, "typed, click()"},
+        {Set::Accessible, Press::Accessible, "accessible text, accessible press"},
+        {Set::Accessible, Press::Mouse, "accessible text, mouse click"},
+    };
+    for (const Way& way : ways) {
+      if (way.set == Set::Typed && TSpinEdit::TypedCharacters(text) != text) continue;  // keys cannot type it
+      const int order = way.set == Set::Typed ? typedOrder : setOrder;
+      const QByteArray context = QByteArray(way.name) + " of \"" + text.toUtf8() + "\"";
+      RecordingForm form;
+      QVERIFY(ShowActive(form));
+      TSpinEdit* box = OrderBox(form);
+      auto* go = Control<QPushButton>(form, "btGo");
+      if (way.set == Set::Typed) {
+        TypeOrder(box, text);
+      } else {
+        Control<QPushButton>(form, "btClear")->setFocus(Qt::OtherFocusReason);
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(box);
+        QVERIFY2(field && field->editableTextInterface() && field->textInterface(), context);
+        field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(), text);
+        QVERIFY2(box->text() == text && !box->hasFocus(), context);
+      }
+      const boxDriver::BoxDriver errorBox(boxDriver::Answer::Ok);
+      switch (way.press) {
+        case Press::Accessible: {
+          QAccessibleInterface* button = QAccessible::queryAccessibleInterface(go);
+          QVERIFY2(button && button->actionInterface(), context);
+          button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+          break;
+        }
+        case Press::Programmatic: go->click(); break;
+        case Press::Mouse: QTest::mouseClick(go, Qt::LeftButton); break;
+      }
+      // An accessible press is an animated click: the run follows later.
+      QTRY_VERIFY2(form.reports.size() == 2 || errorBox.seen.shown, context);
+      QVERIFY2(!errorBox.seen.shown, context + ": " + errorBox.seen.text.toUtf8());
+      for (const RecordingForm::Report& report : form.reports)
+        QVERIFY2(report.order == order, context + " ran order " + QByteArray::number(report.order));
+      QVERIFY2(box->text() == QString::number(order), context + " left the box at " + box->text().toUtf8());
+      QVERIFY2(PaneLines(form).value(1) == QStringLiteral("%1x%1 Matrix").arg(order), context);
+    }
   }
 
   // The generator is seeded with the tick count and nothing else: two runs

@@ -236,7 +236,8 @@ class TestSpinEdit : public QObject {
              qPrintable(QString::number(box->value())));
   }
 
-  // Every step writes the text from the stepped value.
+  // Every step writes the text from the stepped value; the page keys are
+  // no steps.
   void stepping_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("step");
@@ -244,8 +245,8 @@ class TestSpinEdit : public QObject {
 
     QTest::newRow("up key") << "13" << "up key" << "14";
     QTest::newRow("down key") << "13" << "down key" << "12";
-    QTest::newRow("page up stops at 17") << "13" << "page up" << "17";
-    QTest::newRow("page down") << "13" << "page down" << "3";
+    QTest::newRow("page up does not step") << "3" << "page up" << "3";
+    QTest::newRow("page down does not step") << "13" << "page down" << "13";
     QTest::newRow("wheel up") << "13" << "wheel up" << "14";
     QTest::newRow("wheel down") << "13" << "wheel down" << "12";
     QTest::newRow("up button") << "13" << "up button" << "14";
@@ -254,8 +255,7 @@ class TestSpinEdit : public QObject {
     QTest::newRow("fraction down") << WithSeparator("12.6") << "down button" << "12";
     QTest::newRow("clamped high, down") << "25" << "down key" << "16";
     QTest::newRow("clamped low, up") << "-5" << "up button" << "1";
-    QTest::newRow("page up from fraction stops at 17") << WithSeparator("16.5") << "page up" << "17";
-    QTest::newRow("page down from fraction stops at 0") << WithSeparator("0.4") << "page down" << "0";
+    QTest::newRow("page up leaves a fraction as typed") << WithSeparator("16.5") << "page up" << WithSeparator("16.5");
     QTest::newRow("at 17, up does nothing") << "17" << "up key" << "17";
     QTest::newRow("at 0, down does nothing") << "0" << "wheel down" << "0";
     QTest::newRow("nan cannot step") << "nan" << "up button" << "nan";
