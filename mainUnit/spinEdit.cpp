@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -136,7 +138,33 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();  // swallowed, like a character the box refuses
     return;
   }
+  const Qt::KeyboardModifiers tenSteps = StepModifier();
+  if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && (event->modifiers() & tenSteps)) {
+    QKeyEvent oneStep(event->type(), event->key(), event->modifiers() & ~tenSteps, event->text(), event->isAutoRepeat(),
+                      event->count());
+    QAbstractSpinBox::keyPressEvent(&oneStep);
+    event->setAccepted(oneStep.isAccepted());
+    return;
+  }
   QAbstractSpinBox::keyPressEvent(event);
+}
+
+void TSpinEdit::wheelEvent(QWheelEvent* event) {
+  const Qt::KeyboardModifiers tenSteps = StepModifier();
+  if (!(event->modifiers() & tenSteps)) {
+    QAbstractSpinBox::wheelEvent(event);
+    return;
+  }
+  QWheelEvent oneStep(event->position(), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                      event->buttons(), event->modifiers() & ~tenSteps, event->phase(), event->inverted(),
+                      event->source(), event->pointingDevice());
+  QAbstractSpinBox::wheelEvent(&oneStep);
+  event->setAccepted(oneStep.isAccepted());
+}
+
+Qt::KeyboardModifiers TSpinEdit::StepModifier() const {
+  // The style names the modifier with which QAbstractSpinBox steps by ten.
+  return Qt::KeyboardModifiers(style()->styleHint(QStyle::SH_SpinBox_StepModifier, nullptr, this));
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {

@@ -8,6 +8,7 @@
 
 class QInputMethodEvent;
 class QKeyEvent;
+class QWheelEvent;
 
 class TSpinEdit : public QAbstractSpinBox {
   Q_OBJECT
@@ -47,7 +48,8 @@ class TSpinEdit : public QAbstractSpinBox {
   void fixup(QString& input) const override;
   void stepBy(int steps) override;
   // Up below the maximum, down above the minimum; neither for NaN.
-  // Only the arrows, Up, Down and the wheel step, by one step each.
+  // Only the arrows, Up, Down and the wheel step, by one step each, with
+  // or without Ctrl.
   StepEnabled stepEnabled() const override;
 
  protected:
@@ -55,9 +57,13 @@ class TSpinEdit : public QAbstractSpinBox {
   // strings reduced to TypedCharacters.
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // The modifier that QAbstractSpinBox would make step by ten; the box
+  // takes it off the keys and the wheel.
+  Qt::KeyboardModifiers StepModifier() const;
   // The event with only its TypedCharacters, on to the line edit.
   bool ForwardTyped(QInputMethodEvent& event);
   void FollowText(const QString& text);

@@ -245,6 +245,8 @@ class TestSpinEdit : public QObject {
 
     QTest::newRow("up key") << "13" << "up key" << "14";
     QTest::newRow("down key") << "13" << "down key" << "12";
+    QTest::newRow("ctrl up key steps by one") << "13" << "ctrl up key" << "14";
+    QTest::newRow("ctrl wheel down steps by one") << "13" << "ctrl wheel down" << "12";
     QTest::newRow("page up does not step") << "3" << "page up" << "3";
     QTest::newRow("page down does not step") << "13" << "page down" << "13";
     QTest::newRow("wheel up") << "13" << "wheel up" << "14";
@@ -268,16 +270,19 @@ class TestSpinEdit : public QObject {
     PasteOrder(box, start);
     if (step == u"up key") {
       QTest::keyClick(box, Qt::Key_Up);
+    } else if (step == u"ctrl up key") {
+      QTest::keyClick(box, Qt::Key_Up, Qt::ControlModifier);
     } else if (step == u"down key") {
       QTest::keyClick(box, Qt::Key_Down);
     } else if (step == u"page up") {
       QTest::keyClick(box, Qt::Key_PageUp);
     } else if (step == u"page down") {
       QTest::keyClick(box, Qt::Key_PageDown);
-    } else if (step.startsWith(u"wheel")) {
+    } else if (step.contains(u"wheel")) {
       const QPoint at = box->rect().center();
-      const int delta = step == u"wheel up" ? 120 : -120;
-      QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+      const int delta = step.endsWith(u"up") ? 120 : -120;
+      const Qt::KeyboardModifiers modifiers = step.startsWith(u"ctrl") ? Qt::ControlModifier : Qt::NoModifier;
+      QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                         Qt::NoScrollPhase, false);
       QApplication::sendEvent(box, &wheel);
     } else {
