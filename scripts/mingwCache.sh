@@ -58,7 +58,15 @@ mingw_cached_build() {
 
   if [ "$mode" = --prefix ]; then echo "$prefix"; return 0; fi
   [ "$mode" = build ] || { echo "usage: $0 win64|win32 [--prefix]" >&2; exit 2; }
-  if [ -f "$prefix/.complete" ]; then echo "$prefix"; return 0; fi
+  if [ -f "$prefix/.complete" ]; then
+    # A source that earlier versions of these scripts kept goes too.
+    if [ -d "$cache/src/$package-$version" ]; then
+      . "$top/scripts/debianSource.sh"
+      exec 7>"$cache/src/.use-$package-$version"
+      mingw_release_source
+    fi
+    echo "$prefix"; return 0
+  fi
 
   mkdir -p "$cache"
   exec 9>"$cache/.lock-$name-$target"
@@ -104,9 +112,13 @@ mingw_cached_build() {
   rm -rf "$build" "$build.configure.log" "$build.install.log"
   say "done in $(( $(date +%s) - start )) s: $prefix"
 
-  # Shared no longer: removed when no other build holds it, else left to
-  # the last of them.
+  mingw_release_source
+  echo "$prefix"
+}
+
+# Lets go of the source on fd 7: removed when no other build holds it, else
+# left to the last of them.
+mingw_release_source() {
   if flock -xn 7; then debian_source_remove "$cache" "$package" "$version"; fi
   exec 7>&-
-  echo "$prefix"
 }
