@@ -14,19 +14,20 @@
 # at a time (a second caller waits, then finds it made). The targets given
 # are built, or all.
 #
-# The compilers' output (Qt's build alone prints hundreds of warnings) goes
-# to a log, kept in the prefix as share/zelvik/build.log; the screen gets a
+# The compilers' output (Qt's build warns about many of its files) goes to
+# a log, kept in the prefix as share/zelvik/build.log; the screen gets a
 # line a minute of ninja's count of steps and, on a failure, the failed
 # step's output and the log's path.
 #
-# The unpacked source is removed after a good build unless another build
-# is using it (each holds a shared lock on <cache>/src/.use-<package>-<version>
-# from before the fetch to the end). Nothing else reads it: the prefix holds
-# copies of all it installs, and the build folder goes too; after a failed
-# build it stays for the next try. The targets share
-# one source, so the second target's build fetches and unpacks it again:
-# seconds, against keeping it (hundreds of megabytes for Qt) for a target that
-# may never be built.
+# The unpacked source is removed after a good build unless another build is
+# using it (each holds a shared lock on <cache>/src/.use-<package>-<version>
+# from before the fetch to the end); after a failed build it stays for the
+# next try. Nothing here reads it later: the prefix holds copies of what it
+# installs (only Qt's qmake files for its bundled FreeType and libpng name
+# folders in it, which CMake builds do not read), and the build folder goes
+# too. The targets share one source, so the second target's build fetches
+# and unpacks it again: seconds, against keeping a large tree for a target
+# that may never be built.
 #
 # The caller sets top (the tree), target, triplet, version, upstream, the
 # array configure, build_note (said while building) and say(), and runs
