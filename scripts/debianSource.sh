@@ -9,7 +9,13 @@
 # folder without it is removed and fetched again. The deb-src entries are
 # those of the sources this machine already uses, in an apt state of our own:
 # the system's apt configuration is left as it is. One fetch at a time, for
-# every script and target (the lock .lock-source in the cache).
+# every script and target (the lock .lock-source in the cache). What apt and
+# dpkg-source say goes to <cache>/src/<package>-<version>.log, printed (its
+# end) only when the fetch fails.
+#
+#   debian_source_remove <cache> <source package> <version>
+#
+# removes that folder (under the same lock), once no build needs it.
 debian_source() {
   local cache=$1 package=$2 version=$3
   local source_dir=$cache/src/$package-$version
@@ -17,9 +23,12 @@ debian_source() {
   (
     flock 8
     [ -f "$source_dir/.complete" ] && exit 0
-    echo "fetching Debian's $package $version source" >&2
+    log=$source_dir.log
+    echo "fetching and unpacking Debian's $package $version source (log: $log)" >&2
+    exec 3>&2 2>"$log"
+    trap '[ $? -eq 0 ] || { tail -n 20 "$log" >&3; echo "fetching the source failed (log: $log)" >&3; }' EXIT
     apt_dir=$cache/apt
-    rm -rf "$apt_dir" "$source_dir"
+    rm -rf "$apt_dir" "$source_dir" "$cache/src"/unpack.*
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial" "$apt_dir/sources.list.d"
     for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
       [ -f "$list" ] && sed -n 's/^deb \(.*\)$/deb-src \1/p' "$list" >>"$apt_dir/sources.list.d/system.list"
@@ -37,8 +46,18 @@ debian_source() {
     (cd "$unpack" && apt-get "${apt_options[@]}" source -q "$package=$version" >&2) || exit 1
     # The one folder that dpkg-source unpacked (<package>-<upstream version>).
     mv "$unpack"/"$package"-*/ "$source_dir" || exit 1
-    rm -rf "$unpack" "$apt_dir"
+    rm -rf "$unpack" "$apt_dir" "$log"
     touch "$source_dir/.complete"
   ) 8>"$cache/.lock-source" || return 1
   echo "$source_dir"
+}
+
+debian_source_remove() {
+  local cache=$1 package=$2 version=$3
+  (
+    flock 8
+    # The stamp first: a folder half removed counts as missing.
+    rm -f "$cache/src/$package-$version/.complete"
+    rm -rf "$cache/src/$package-$version"
+  ) 8>"$cache/.lock-source"
 }
