@@ -14,15 +14,19 @@ Needs Debian's python3-matplotlib (hence /usr/bin/python3)."""
 import argparse
 import sys
 
-import matplotlib
+try:
+    import matplotlib
+except ImportError:
+    sys.exit("bench/plot.py needs matplotlib, Debian's python3-matplotlib: apt-get install python3-matplotlib "
+             "(bash bench/run.sh installs it)")
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib.ticker import FuncFormatter  # noqa: E402
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from results import (ROUTINE_LABELS, ROUTINES, Results, format_ns, variant_build, variant_label,  # noqa: E402
-                     variant_of, variant_parts, variant_routine)
+from results import (ROUTINE_LABELS, ROUTINES, SETTLED_ORDERS, Results, format_ns, variant_build,  # noqa: E402
+                     variant_label, variant_of, variant_parts, variant_routine)
 
 COLOURS = {"Compiled": "#1f77b4", "Asm": "#d62728", "Floor": "#2ca02c"}
 MARKERS = {"Compiled": "o", "Asm": "s", "Floor": "^"}
@@ -152,8 +156,6 @@ VARIANT_COLOURS = {"gcc12": "#ff7f0e", "clang14": "#9467bd", "clang16": "#8c564b
 VARIANT_MARKERS = {"gcc12": "D", "clang14": "v", "clang16": "P"}
 VARIANT_STYLES = {"O2": ":", "O3": "--", "O3-v3": "-."}
 SHIPPED_LABEL = "Korvane as shipped (GCC 12, the build's flags)"
-# The variants' table: the orders whose ns per leaf have settled.
-VARIANT_ORDERS = range(8, 13)
 
 
 def variant_look(name):
@@ -215,7 +217,7 @@ def variants_table(runs):
         if run.date or run.cpu:
             lines += [f"Run of {run.date}" + (f" on {run.cpu}" if run.cpu else "") + ".", ""]
         asm = run.per_order("Asm", "ns_per_leaf")
-        orders = list(VARIANT_ORDERS)
+        orders = list(SETTLED_ORDERS)
         rows = [("Korvane as shipped", "Compiled", True)]
         rows += [(variant_label(name), variant_routine(name), True) for name in run.timed_variants()]
         rows += [("ASM", "Asm", False), ("floor", "Floor", False)]

@@ -49,6 +49,10 @@ if [ "${1:-}" != "--plot-only" ]; then
   bash bench/instructions.sh --json-dir "$out" --out docs/bench-instructions.md
 fi
 
+for file in "$out/zelvik-x64.json" "$out/zelvik-x86.json"; do
+  [ -f "$file" ] || { echo "bench/run.sh: no $file to draw from: a full run writes it (bash bench/run.sh," \
+    "about 26 minutes here)" >&2; exit 1; }
+done
 /usr/bin/python3 bench/plot.py "$out/zelvik-x64.json" "$out/zelvik-x86.json" \
   --png docs/bench-leaf.png --table docs/bench-table.md \
   --variants-png docs/bench-variants.png --variants-table docs/bench-variants.md
