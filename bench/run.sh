@@ -16,10 +16,12 @@
 #                                               offsets (bench/offsets.sh)
 #
 # ZELVIK_BENCH_CPU: the CPU the runs are pinned to with taskset (default the
-# last one; "none" leaves them unpinned). The JSON goes to build/bench/.
+# last one; "none" leaves them unpinned); the script warns when other work
+# keeps it busy (bench/busyCpu.sh). The JSON goes to build/bench/.
 # A full run takes about 26 minutes here (both programs and the counts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/busyCpu.sh
 out=build/bench
 mkdir -p "$out" docs
 
@@ -41,6 +43,7 @@ if [ "${1:-}" != "--plot-only" ]; then
   done
   # One program after the other, so that neither disturbs the other.
   for preset in x64 x86; do
+    [ ${#pin[@]} -eq 0 ] || warn_if_cpu_busy "$cpu"
     echo "=== zelvik-bench, $preset"
     "${pin[@]}" "build/$preset/bench/zelvik-bench" --benchmark_out="$out/zelvik-$preset.json" \
       --benchmark_out_format=json "$@"
