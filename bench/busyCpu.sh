@@ -24,7 +24,11 @@ warn_if_cpu_busy() {
   mapfile -t sample < <(cpu_busy_percent)
   busy=$(printf '%s\n' "${sample[@]}" | awk -v cpu="$cpu" '$1 == cpu { print $2 }')
   [ -n "$busy" ] && [ "$busy" -gt 10 ] || return 0
-  idlest=$(printf '%s\n' "${sample[@]}" | sort -k2,2n -k1,1nr | awk 'NR == 1 { print $1 }')
+  # The idlest of the CPUs this process may run on (as nproc counts them).
+  idlest=$(printf '%s\n' "${sample[@]}" | awk -v allowed="$(awk '/^Cpus_allowed_list:/ { print $2 }' /proc/self/status)" '
+    BEGIN { n = split(allowed, ranges, ","); for (i = 1; i <= n; ++i) {
+              m = split(ranges[i], ends, "-"); for (c = ends[1]; c <= ends[m]; ++c) ok[c] = 1 } }
+    ok[$1]' | sort -k2,2n -k1,1nr | awk 'NR == 1 { print $1 }')
   {
     echo "bench/run.sh: warning: CPU $cpu, which the runs are pinned to, was $busy % busy with other work over the"
     echo "  last second, which will disturb their figures. Choose another CPU with ZELVIK_BENCH_CPU=N (CPU $idlest"
