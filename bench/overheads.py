@@ -17,7 +17,7 @@ JSON (one file per program), as markdown on standard output:
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from results import Results, difference_text, format_ns  # noqa: E402
+from results import Results, combined_spread, difference_text, format_ns  # noqa: E402
 
 TARGET_PERCENT = 1.0
 
@@ -39,6 +39,10 @@ def report(run):
     if None in c.values():
         return out + ["(the run lacks the layer cases)", ""]
     heap, bare, malloc = c["HeapPair"], c["BarePair"], c["MallocPair"]
+    beyond_bare = {name: difference_text(c[name] - bare, combined_spread(run.spread(name, "ns_per_pair"),
+                                                                          run.spread("BarePair", "ns_per_pair")),
+                                         unit=" ns")
+                   for name in ("HeapPair", "MallocPair")}
     counter, guard = c["QueryPerformanceCounter"], c["GuardEntryExit"]
     out += [
         "Alone, in a loop (ns per block pair):",
@@ -52,8 +56,8 @@ def report(run):
         f"| {c['HeapTree8'] / c['MallocTree8']:.2f} |",
         "",
         f"The same pair from a bare heap (two calls, a pointer moved up and back): {bare:.2f} ns. Beyond it, "
-        f"the platform heap's pair costs {heap - bare:.2f} ns and malloc's {malloc - bare:.2f} ns "
-        f"({(heap - bare) / (malloc - bare):.2f}). "
+        f"the platform heap's pair costs {beyond_bare['HeapPair']} and malloc's {beyond_bare['MallocPair']}; "
+        f"the one over the other: {(heap - bare) / (malloc - bare):.2f}. "
         f"One counter reading: {counter:.2f} ns; one trap-guard entry and exit: {guard:.2f} ns.",
         "",
     ]

@@ -25,8 +25,9 @@ import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib.ticker import FuncFormatter  # noqa: E402
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from results import (ROUTINE_LABELS, ROUTINES, SETTLED_ORDERS, Results, format_ns, variant_build,  # noqa: E402
-                     variant_label, variant_of, variant_parts, variant_routine)
+from results import (ROUTINE_LABELS, ROUTINES, SETTLED_ORDERS, Results, combined_spread,  # noqa: E402
+                     difference_text, format_ns, variant_build, variant_label, variant_of, variant_parts,
+                     variant_routine)
 
 COLOURS = {"Compiled": "#1f77b4", "Asm": "#d62728", "Floor": "#2ca02c"}
 MARKERS = {"Compiled": "o", "Asm": "s", "Floor": "^"}
@@ -96,25 +97,32 @@ def table(runs):
 
 def forwarding_table(runs):
     """ns per leaf that the order-4 minors' 4-byte stores cost: the floor with
-    them against the floor with 16-byte stores, and ASM against the floor."""
+    them against the floor with 16-byte stores, and ASM against the floor,
+    each difference with the spread of its two medians."""
     lines = ["Store forwarding, ns per leaf (median): the floor with its order-4 minors written by 4-byte stores "
-             "(FloorNarrow) and ASM, each less the floor:", ""]
+             "(FloorNarrow) and ASM, each less the floor (sd: the two medians' standard deviations combined):", ""]
     lines.append("| n | " + " | ".join(f"{run.program} {c}" for run in runs
                                        for c in ("floor", "4-byte stores", "difference", "ASM − floor")) + " |")
     lines.append("|---:|" + "---:|" * (4 * len(runs)))
-    per_run = [(run.per_order("Floor", "ns_per_leaf"), run.per_order("FloorNarrow", "ns_per_leaf"),
-                run.per_order("Asm", "ns_per_leaf")) for run in runs]
-    orders = sorted({n for floor, narrow, _ in per_run for n in floor if n in narrow and n >= 5})
+    per_run = [[(run.per_order(r, "ns_per_leaf"), run.per_order(r, "ns_per_leaf", of=run.spread))
+                for r in ("Floor", "FloorNarrow", "Asm")] for run in runs]
+    orders = sorted({n for (floor, _), (narrow, _), _ in per_run for n in floor if n in narrow and n >= 5})
     if not orders:
         return []
+
+    def less_floor(n, other, floor):
+        (values, spreads), (floor_values, floor_spreads) = other, floor
+        return difference_text(values[n] - floor_values[n], combined_spread(spreads.get(n), floor_spreads.get(n)),
+                               sign="+")
+
     for n in orders:
         cells = []
         for floor, narrow, asm in per_run:
-            if n in floor and n in narrow:
-                cells += [f"{floor[n]:.2f}", f"{narrow[n]:.2f}", f"{narrow[n] - floor[n]:+.2f}"]
+            if n in floor[0] and n in narrow[0]:
+                cells += [f"{floor[0][n]:.2f}", f"{narrow[0][n]:.2f}", less_floor(n, narrow, floor)]
             else:
                 cells += ["–"] * 3
-            cells.append(f"{asm[n] - floor[n]:+.2f}" if n in floor and n in asm else "–")
+            cells.append(less_floor(n, asm, floor) if n in floor[0] and n in asm[0] else "–")
         lines.append(f"| {n} | " + " | ".join(cells) + " |")
     return lines
 

@@ -4,6 +4,7 @@ standard deviation of their repetitions, and the builds of the compiled
 kernel by other compilers and flags (its variants)."""
 
 import json
+import math
 import re
 
 # The routines of the plot; FloorNarrow only enters the store-forwarding table.
@@ -148,13 +149,23 @@ def within_noise(value, spread):
     return spread is not None and abs(value) <= spread
 
 
-def difference_text(value, spread):
-    """A difference of two timings with the standard deviation of its
-    repetitions, marked within noise when it lies within that of zero: such
-    a figure, below zero or not, is no cost that was measured."""
+def combined_spread(*spreads):
+    """The spread of a difference (or sum) of independent medians: the root
+    of the sum of their squares; None when one is unknown."""
+    if any(spread is None for spread in spreads):
+        return None
+    return math.sqrt(sum(spread * spread for spread in spreads))
+
+
+def difference_text(value, spread, sign="", unit=""):
+    """A difference of two timings with its spread (the standard deviation
+    of its repetitions, or combined_spread's), marked within noise when it
+    lies within that of zero: such a figure, below zero or not, is no cost
+    that was measured. sign="+" writes the sign of a positive one too."""
+    text = f"{value:{sign}.2f}{unit}"
     if spread is None:
-        return f"{value:.2f} (one repetition: no spread)"
-    return f"{value:.2f} (sd {spread:.2f}" + (": within noise)" if within_noise(value, spread) else ")")
+        return text + " (one repetition: no spread)"
+    return text + f" (sd {spread:.2f}" + (": within noise)" if within_noise(value, spread) else ")")
 
 
 def _number(text):
