@@ -179,11 +179,11 @@ void HeapInExpansion(benchmark::State& state) {
     }
   }
   state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
-  state.counters["heap_ns_per_pair"] = TrimmedMean(heapOwn);
-  state.counters["calls_ns_per_pair"] = TrimmedMean(calls);
+  state.counters[perCall::kHeapNsPerPair] = TrimmedMean(heapOwn);
+  state.counters[perCall::kCallsNsPerPair] = TrimmedMean(calls);
   if (!kernel32Own.empty()) {
-    state.counters["kernel32_ns_per_pair"] = TrimmedMean(kernel32Own);
-    state.counters["record_ns_per_pair"] = TrimmedMean(record);
+    state.counters[perCall::kKernel32NsPerPair] = TrimmedMean(kernel32Own);
+    state.counters[perCall::kRecordNsPerPair] = TrimmedMean(record);
   }
 }
 

@@ -31,6 +31,7 @@
 #include "bench/kernelCases.h"
 #include "bench/layerCases.h"
 #include "bench/luCases.h"
+#include "bench/plainCounters.h"
 #include "bench/variantCases.h"
 #include "platform/target.h"
 #include "runtime/numberFormat.h"
@@ -116,7 +117,8 @@ int main(int argc, char* argv[]) {
   RegisterLayerCases();
   RegisterGoRunCases();
   RegisterLuCases();
-  benchmark::RunSpecifiedBenchmarks();
+  PlainCounters display;
+  benchmark::RunSpecifiedBenchmarks(&display);
   benchmark::Shutdown();
   return EXIT_SUCCESS;
 }

@@ -17,7 +17,7 @@ JSON (one file per program), as markdown on standard output:
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from results import Results, format_ns  # noqa: E402
+from results import Results, combined_spread, difference_text, format_ns  # noqa: E402
 
 TARGET_PERCENT = 1.0
 
@@ -39,6 +39,10 @@ def report(run):
     if None in c.values():
         return out + ["(the run lacks the layer cases)", ""]
     heap, bare, malloc = c["HeapPair"], c["BarePair"], c["MallocPair"]
+    beyond_bare = {name: difference_text(c[name] - bare, combined_spread(run.spread(name, "ns_per_pair"),
+                                                                          run.spread("BarePair", "ns_per_pair")),
+                                         unit=" ns")
+                   for name in ("HeapPair", "MallocPair")}
     counter, guard = c["QueryPerformanceCounter"], c["GuardEntryExit"]
     out += [
         "Alone, in a loop (ns per block pair):",
@@ -52,18 +56,21 @@ def report(run):
         f"| {c['HeapTree8'] / c['MallocTree8']:.2f} |",
         "",
         f"The same pair from a bare heap (two calls, a pointer moved up and back): {bare:.2f} ns. Beyond it, "
-        f"the platform heap's pair costs {heap - bare:.2f} ns and malloc's {malloc - bare:.2f} ns "
-        f"({(heap - bare) / (malloc - bare):.2f}). "
+        f"the platform heap's pair costs {beyond_bare['HeapPair']} and malloc's {beyond_bare['MallocPair']}; "
+        f"the one over the other: {(heap - bare) / (malloc - bare):.2f}. "
         f"One counter reading: {counter:.2f} ns; one trap-guard entry and exit: {guard:.2f} ns.",
         "",
     ]
 
     inside = {}
+    spreads = {}
     for n in (8, 10):
-        own = run.counter(f"HeapInExpansion/{n}", "heap_ns_per_pair")
-        calls_per_pair = run.counter(f"HeapInExpansion/{n}", "calls_ns_per_pair")
+        case = f"HeapInExpansion/{n}"
+        own = run.counter(case, "heap_ns_per_pair")
+        calls_per_pair = run.counter(case, "calls_ns_per_pair")
         if own is not None and calls_per_pair is not None:
             inside[n] = (own, calls_per_pair)
+            spreads[n] = (run.spread(case, "heap_ns_per_pair"), run.spread(case, "calls_ns_per_pair"))
     compiled = run.per_order("Compiled", "ns_per_call")
     asm = run.per_order("Asm", "ns_per_call")
     orders = [n for n in sorted(set(compiled) & set(asm)) if n >= 8]
@@ -72,13 +79,15 @@ def report(run):
     out += [
         "Inside an expansion (the floor with the platform heap's blocks, with the bare heap's through the same "
         "three calls per level, and with blocks in its stack frames without calls, in turn; trimmed means of "
-        "the differences, ns per block pair):",
+        "the differences, ns per block pair; the median, and the standard deviation of the repetitions):",
         "",
         "| n | a(n) | the platform heap's own work | the three calls per level and a pointer moved |",
         "|---:|---:|---:|---:|",
     ]
     for n, (own, calls_per_pair) in sorted(inside.items()):
-        out.append(f"| {n} | {allocations(n)} | {own:.2f} | {calls_per_pair:.2f} |")
+        own_spread, calls_spread = spreads[n]
+        out.append(f"| {n} | {allocations(n)} | {difference_text(own, own_spread)} "
+                   f"| {difference_text(calls_per_pair, calls_spread)} |")
 
     def measured(n):
         """The figures of the largest measured order up to n (the smallest above it if none)."""
@@ -107,7 +116,8 @@ def report(run):
         out.append(f"| {n} | {format_ns(own)} | {format_ns(compiled[n])} | {shares[0]:.2f} % "
                    f"| {format_ns(asm[n])} | {shares[1]:.2f} % | {format_ns(total)} "
                    f"| {shares_with_calls[0]:.2f} % | {shares_with_calls[1]:.2f} % |")
-    out += ["", "(A heap figure below zero, within the measurement's spread, counts as zero.)", "",
+    out += ["", "(A figure marked within noise lies within its repetitions' standard deviation of zero: no cost "
+            "was measured. Below zero, a figure counts as zero here.)", "",
             f"Largest share at n >= 8: {worst:.2f} % (target at most {TARGET_PERCENT:g} %); "
             f"with the calls: {worst_with_calls:.2f} %.", ""]
 

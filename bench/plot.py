@@ -14,15 +14,20 @@ Needs Debian's python3-matplotlib (hence /usr/bin/python3)."""
 import argparse
 import sys
 
-import matplotlib
+try:
+    import matplotlib
+except ImportError:
+    sys.exit("bench/plot.py needs matplotlib, Debian's python3-matplotlib: apt-get install python3-matplotlib "
+             "(bash bench/run.sh installs it)")
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib.ticker import FuncFormatter  # noqa: E402
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from results import (ROUTINE_LABELS, ROUTINES, Results, format_ns, variant_build, variant_label,  # noqa: E402
-                     variant_of, variant_parts, variant_routine)
+from results import (ROUTINE_LABELS, ROUTINES, SETTLED_ORDERS, Results, combined_spread,  # noqa: E402
+                     difference_text, format_ns, variant_build, variant_label, variant_of, variant_parts,
+                     variant_routine)
 
 COLOURS = {"Compiled": "#1f77b4", "Asm": "#d62728", "Floor": "#2ca02c"}
 MARKERS = {"Compiled": "o", "Asm": "s", "Floor": "^"}
@@ -92,25 +97,32 @@ def table(runs):
 
 def forwarding_table(runs):
     """ns per leaf that the order-4 minors' 4-byte stores cost: the floor with
-    them against the floor with 16-byte stores, and ASM against the floor."""
+    them against the floor with 16-byte stores, and ASM against the floor,
+    each difference with the spread of its two medians."""
     lines = ["Store forwarding, ns per leaf (median): the floor with its order-4 minors written by 4-byte stores "
-             "(FloorNarrow) and ASM, each less the floor:", ""]
+             "(FloorNarrow) and ASM, each less the floor (sd: the two medians' standard deviations combined):", ""]
     lines.append("| n | " + " | ".join(f"{run.program} {c}" for run in runs
                                        for c in ("floor", "4-byte stores", "difference", "ASM − floor")) + " |")
     lines.append("|---:|" + "---:|" * (4 * len(runs)))
-    per_run = [(run.per_order("Floor", "ns_per_leaf"), run.per_order("FloorNarrow", "ns_per_leaf"),
-                run.per_order("Asm", "ns_per_leaf")) for run in runs]
-    orders = sorted({n for floor, narrow, _ in per_run for n in floor if n in narrow and n >= 5})
+    per_run = [[(run.per_order(r, "ns_per_leaf"), run.per_order(r, "ns_per_leaf", of=run.spread))
+                for r in ("Floor", "FloorNarrow", "Asm")] for run in runs]
+    orders = sorted({n for (floor, _), (narrow, _), _ in per_run for n in floor if n in narrow and n >= 5})
     if not orders:
         return []
+
+    def less_floor(n, other, floor):
+        (values, spreads), (floor_values, floor_spreads) = other, floor
+        return difference_text(values[n] - floor_values[n], combined_spread(spreads.get(n), floor_spreads.get(n)),
+                               sign="+")
+
     for n in orders:
         cells = []
         for floor, narrow, asm in per_run:
-            if n in floor and n in narrow:
-                cells += [f"{floor[n]:.2f}", f"{narrow[n]:.2f}", f"{narrow[n] - floor[n]:+.2f}"]
+            if n in floor[0] and n in narrow[0]:
+                cells += [f"{floor[0][n]:.2f}", f"{narrow[0][n]:.2f}", less_floor(n, narrow, floor)]
             else:
                 cells += ["–"] * 3
-            cells.append(f"{asm[n] - floor[n]:+.2f}" if n in floor and n in asm else "–")
+            cells.append(less_floor(n, asm, floor) if n in floor[0] and n in asm[0] else "–")
         lines.append(f"| {n} | " + " | ".join(cells) + " |")
     return lines
 
@@ -152,8 +164,6 @@ VARIANT_COLOURS = {"gcc12": "#ff7f0e", "clang14": "#9467bd", "clang16": "#8c564b
 VARIANT_MARKERS = {"gcc12": "D", "clang14": "v", "clang16": "P"}
 VARIANT_STYLES = {"O2": ":", "O3": "--", "O3-v3": "-."}
 SHIPPED_LABEL = "Korvane as shipped (GCC 12, the build's flags)"
-# The variants' table: the orders whose ns per leaf have settled.
-VARIANT_ORDERS = range(8, 13)
 
 
 def variant_look(name):
@@ -215,7 +225,7 @@ def variants_table(runs):
         if run.date or run.cpu:
             lines += [f"Run of {run.date}" + (f" on {run.cpu}" if run.cpu else "") + ".", ""]
         asm = run.per_order("Asm", "ns_per_leaf")
-        orders = list(VARIANT_ORDERS)
+        orders = list(SETTLED_ORDERS)
         rows = [("Korvane as shipped", "Compiled", True)]
         rows += [(variant_label(name), variant_routine(name), True) for name in run.timed_variants()]
         rows += [("ASM", "Asm", False), ("floor", "Floor", False)]

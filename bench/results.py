@@ -1,8 +1,10 @@
 """Reading zelvik-bench's JSON output (--benchmark_format=json or
---benchmark_out=...): the median of each case and its counters, and the
-builds of the compiled kernel by other compilers and flags (its variants)."""
+--benchmark_out=...): the median of each case and its counters with the
+standard deviation of their repetitions, and the builds of the compiled
+kernel by other compilers and flags (its variants)."""
 
 import json
+import math
 import re
 
 # The routines of the plot; FloorNarrow only enters the store-forwarding table.
@@ -17,6 +19,9 @@ ROUTINE_LABELS = {
 # A determinant case: the routine and the order. Compiled[<variant>] is the
 # compiled kernel's source built by another compiler or with other flags.
 KERNEL_CASE = re.compile(r"^(Compiled(?:\[[^\[\]/]+\])?|Asm|Floor|FloorNarrow)/(\d+)$")
+# The orders whose ns per leaf have settled: the headline's and the
+# variants' tables.
+SETTLED_ORDERS = range(8, 13)
 VARIANT_ROUTINE = re.compile(r"^Compiled\[([^\[\]/]+)\]$")
 # How the variants' names spell the compiler and the level, and how to say them.
 COMPILER_NAMES = {"gcc": "GCC", "clang": "Clang"}
@@ -25,7 +30,8 @@ LEVEL_FLAGS = {"v3": "-march=x86-64-v3"}
 
 class Results:
     """One program's run: its name, the machine, and per case the median
-    entry (or the single entry when the run had no repetitions)."""
+    entry (or the single entry when the run had no repetitions) and the
+    standard deviation entry (none without repetitions)."""
 
     def __init__(self, path):
         with open(path, encoding="utf-8") as f:
@@ -46,26 +52,40 @@ class Results:
         self.variant_status = {name: context.get(f"compiled_variant/{name}", "") for name in self.variants}
         self.variant_command = {name: context.get(f"compiled_variant_command/{name}", "") for name in self.variants}
         self.medians = {}
+        self.stddevs = {}
         for entry in data["benchmarks"]:
             name = entry.get("run_name", entry["name"])
             if entry.get("run_type") == "aggregate":
                 if entry.get("aggregate_name") == "median":
                     self.medians[name] = entry
+                elif entry.get("aggregate_name") == "stddev":
+                    self.stddevs[name] = entry
             else:
                 self.medians.setdefault(name, entry)
 
     def counter(self, case, name):
         """A counter of the case's median, or None when the run lacks it."""
-        entry = self.medians.get(case)
-        return None if entry is None or name not in entry else float(entry[name])
+        return _counter(self.medians.get(case), name)
 
-    def per_order(self, routine, counter):
-        """{order: counter} for one routine's determinant cases."""
+    def spread(self, case, name):
+        """The standard deviation of a counter over the case's repetitions,
+        or None when the run has none."""
+        return _counter(self.stddevs.get(case), name)
+
+    def repetitions(self, case):
+        """How many repetitions the case's median is of (1 without)."""
+        entry = self.medians.get(case)
+        return int(entry.get("repetitions", 1)) if entry else 0
+
+    def per_order(self, routine, counter, of=None):
+        """{order: counter} for one routine's determinant cases; of=self.spread
+        gives the counter's spreads instead of its medians."""
+        of = of or self.counter
         values = {}
         for case in self.medians:
             match = KERNEL_CASE.match(case)
             if match and match.group(1) == routine:
-                value = self.counter(case, counter)
+                value = of(case, counter)
                 if value is not None:
                     values[int(match.group(2))] = value
         return dict(sorted(values.items()))
@@ -118,6 +138,34 @@ def routine_label(routine):
     """ROUTINE_LABELS' name of a routine, variant_label's of a variant."""
     name = variant_of(routine)
     return variant_label(name) if name is not None else ROUTINE_LABELS.get(routine, routine)
+
+
+def _counter(entry, name):
+    return None if entry is None or name not in entry else float(entry[name])
+
+
+def within_noise(value, spread):
+    """Whether a difference of two timings lies within its spread of zero."""
+    return spread is not None and abs(value) <= spread
+
+
+def combined_spread(*spreads):
+    """The spread of a difference (or sum) of independent medians: the root
+    of the sum of their squares; None when one is unknown."""
+    if any(spread is None for spread in spreads):
+        return None
+    return math.sqrt(sum(spread * spread for spread in spreads))
+
+
+def difference_text(value, spread, sign="", unit=""):
+    """A difference of two timings with its spread (the standard deviation
+    of its repetitions, or combined_spread's), marked within noise when it
+    lies within that of zero: such a figure, below zero or not, is no cost
+    that was measured. sign="+" writes the sign of a positive one too."""
+    text = f"{value:{sign}.2f}{unit}"
+    if spread is None:
+        return text + " (one repetition: no spread)"
+    return text + f" (sd {spread:.2f}" + (": within noise)" if within_noise(value, spread) else ")")
 
 
 def _number(text):

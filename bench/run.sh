@@ -4,9 +4,14 @@
 # docs/bench-leaf.png, docs/bench-table.md, docs/bench-variants.png,
 # docs/bench-variants.md (the compiled kernel from other compilers and flags),
 # docs/bench-overheads.md, docs/bench-lu.md and docs/bench-instructions.md
-# from the two runs.
+# from the two runs; then prints the headline table (bench/headline.py).
 #
 #   bash bench/run.sh [zelvik-bench flags...]   e.g. --zelvik_order13
+#   bash bench/run.sh --quick [flags...]        the headline alone: both kernels
+#                                               and the floor at orders 8 to 12,
+#                                               shorter repetitions, JSON to
+#                                               build/bench/quick-*.json; docs/
+#                                               is left to a full run
 #   bash bench/run.sh --plot-only               redraw from the last runs' JSON
 #   bash bench/run.sh --instructions [...]      the instruction counts alone
 #                                               (bench/instructions.sh), to
@@ -16,22 +21,42 @@
 #                                               offsets (bench/offsets.sh)
 #
 # ZELVIK_BENCH_CPU: the CPU the runs are pinned to with taskset (default the
-# last one; "none" leaves them unpinned). The JSON goes to build/bench/.
+# last one; "none" leaves them unpinned); the script warns when other work
+# keeps it busy (bench/busyCpu.sh). The JSON goes to build/bench/.
 # A full run takes about 26 minutes here (both programs and the counts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/busyCpu.sh
 out=build/bench
-mkdir -p "$out" docs
+mkdir -p "$out"
+invocation="bash bench/run.sh${1:+ $1}"
 
+mode=full
 case "${1:-}" in
   --instructions) shift; exec bash bench/instructions.sh --json-dir "$out" --out "$out/instructions.md" "$@" ;;
   --offsets) shift; exec bash bench/offsets.sh "$@" ;;
+  --quick) mode=quick; shift ;;
+  --plot-only) mode=plot ;;
 esac
 
-if [ "${1:-}" != "--plot-only" ]; then
+# What each mode runs (flags given after these override them) and where its
+# JSON goes: the quick run's apart, so that --plot-only never draws docs/
+# from it.
+case $mode in
+  quick) flags=('--benchmark_filter=^(Compiled|Asm|Floor)/(8|9|10|11|12)$' --benchmark_min_time=0.2)
+         json=("$out/quick-zelvik-x64.json" "$out/quick-zelvik-x86.json") ;;
+  *) flags=()
+     json=("$out/zelvik-x64.json" "$out/zelvik-x86.json") ;;
+esac
+
+if [ "$mode" != plot ]; then
   . scripts/packages.sh
   ensure_i386
-  ensure_packages "${TEST_PACKAGES[@]}" "${TEST_PACKAGES_I386[@]}" python3-matplotlib
+  if [ "$mode" = full ]; then
+    ensure_packages "${TEST_PACKAGES[@]}" "${TEST_PACKAGES_I386[@]}" python3-matplotlib
+  else
+    ensure_packages "${TEST_PACKAGES[@]}" "${TEST_PACKAGES_I386[@]}"
+  fi
   cpu=${ZELVIK_BENCH_CPU:-$(($(nproc) - 1))}
   pin=()
   [ "$cpu" != none ] && command -v taskset >/dev/null && pin=(taskset -c "$cpu")
@@ -39,20 +64,38 @@ if [ "${1:-}" != "--plot-only" ]; then
     cmake --preset "$preset" -DZELVIK_BENCH=ON >/dev/null
     cmake --build --preset "$preset" -j"$(nproc)" --target zelvik-bench
   done
+  [ "$mode" = quick ] && echo "=== A quick run: both kernels and the floor at orders 8 to 12; the reference figures" \
+    "are a full run's (bash bench/run.sh, about 26 minutes here)"
   # One program after the other, so that neither disturbs the other.
   for preset in x64 x86; do
+    [ ${#pin[@]} -eq 0 ] || warn_if_cpu_busy "$cpu" "$invocation"
     echo "=== zelvik-bench, $preset"
-    "${pin[@]}" "build/$preset/bench/zelvik-bench" --benchmark_out="$out/zelvik-$preset.json" \
-      --benchmark_out_format=json "$@"
+    [ $preset = x64 ] && to=${json[0]} || to=${json[1]}
+    "${pin[@]}" "build/$preset/bench/zelvik-bench" --benchmark_out="$to" --benchmark_out_format=json \
+      "${flags[@]}" "$@"
   done
+  if [ "$mode" = quick ]; then
+    echo
+    /usr/bin/python3 bench/headline.py "${json[@]}"
+    echo
+    echo "A quick run, written to ${json[*]} and nowhere else. The reference figures are a full run's:" \
+      "bash bench/run.sh (about 26 minutes here), which writes docs/."
+    exit 0
+  fi
   # After the timed runs, so that the counts' builds do not disturb them.
   bash bench/instructions.sh --json-dir "$out" --out docs/bench-instructions.md
 fi
 
-/usr/bin/python3 bench/plot.py "$out/zelvik-x64.json" "$out/zelvik-x86.json" \
+for file in "${json[@]}"; do
+  [ -f "$file" ] || { echo "bench/run.sh: no $file to draw from: a full run writes it (bash bench/run.sh," \
+    "about 26 minutes here)" >&2; exit 1; }
+done
+/usr/bin/python3 bench/plot.py "${json[@]}" \
   --png docs/bench-leaf.png --table docs/bench-table.md \
   --variants-png docs/bench-variants.png --variants-table docs/bench-variants.md
-/usr/bin/python3 bench/overheads.py "$out/zelvik-x64.json" "$out/zelvik-x86.json" | tee docs/bench-overheads.md
-/usr/bin/python3 bench/luTable.py "$out/zelvik-x64.json" "$out/zelvik-x86.json" | tee docs/bench-lu.md
+/usr/bin/python3 bench/overheads.py "${json[@]}" | tee docs/bench-overheads.md
+/usr/bin/python3 bench/luTable.py "${json[@]}" | tee docs/bench-lu.md
 echo "Wrote docs/bench-leaf.png, docs/bench-table.md, docs/bench-variants.png, docs/bench-variants.md," \
   "docs/bench-overheads.md and docs/bench-lu.md"
+echo
+/usr/bin/python3 bench/headline.py "${json[@]}"

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/target.h"
@@ -30,15 +31,17 @@ const char* const kExpansionCounters[] = {"heap_ns_per_pair", "calls_ns_per_pair
 #endif
 };
 
-// A case's median entry, or an empty object.
-QJsonObject Median(const QJsonArray& benchmarks, const QString& name) {
+// A case's aggregate entry (median, mean, stddev, cv), or an empty object.
+QJsonObject Aggregate(const QJsonArray& benchmarks, const QString& name, const QString& aggregate) {
   for (const QJsonValue& entry : benchmarks) {
     const QJsonObject object = entry.toObject();
-    if (object.value("run_name").toString() == name && object.value("aggregate_name").toString() == "median")
+    if (object.value("run_name").toString() == name && object.value("aggregate_name").toString() == aggregate)
       return object;
   }
   return {};
 }
+
+QJsonObject Median(const QJsonArray& benchmarks, const QString& name) { return Aggregate(benchmarks, name, "median"); }
 
 double Nanoseconds(const QJsonObject& entry, const char* field) {
   const QString unit = entry.value("time_unit").toString();
@@ -66,6 +69,8 @@ class BenchSmoke : public QObject {
 
   QTemporaryDir dir_;
   QJsonObject output_;
+  QStringList console_;  // the same run's lines on the screen
+  QString consoleErrors_;
 
   struct Finished {
     int exitCode = -1;  // -1: crashed or did not finish
@@ -95,12 +100,79 @@ class BenchSmoke : public QObject {
                               kMinTime, "--benchmark_out_format=json",
                               "--benchmark_out=" + out});
     QVERIFY2(run.exitCode == 0, run.errors.constData());
+    console_ = Lines(run.output);
+    consoleErrors_ = QString::fromUtf8(run.errors);
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     output_ = document.object();
+  }
+
+  // Lines end in CR LF on Windows.
+  static QStringList Lines(const QByteArray& output) {
+    return QString::fromUtf8(output).split(QRegularExpression("\\r?\\n"));
+  }
+
+  // The counters on the screen are plain numbers in the units of their
+  // names, the JSON's values to four digits; a cv in per cent. A difference
+  // counter on a median or a mean carries its repetitions' standard
+  // deviation, and says "within noise" when it lies within that of zero.
+  void consoleShowsCountersAsPlainNumbers_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("aggregate");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<bool>("difference");
+    for (const char* aggregate : {"median", "mean", "stddev", "cv"}) {
+      QTest::addRow("Asm/6 %s ns_per_call", aggregate) << "Asm/6" << aggregate << "ns_per_call" << false;
+      QTest::addRow("Floor/6 %s ns_per_leaf", aggregate) << "Floor/6" << aggregate << "ns_per_leaf" << false;
+      QTest::addRow("HeapPair %s ns_per_pair", aggregate) << "HeapPair" << aggregate << "ns_per_pair" << false;
+      QTest::addRow("GoRunWork/10 %s ns_per_call", aggregate) << "GoRunWork/10" << aggregate << "ns_per_call" << false;
+      for (const char* counter : kExpansionCounters)
+        QTest::addRow("HeapInExpansion/8 %s %s", aggregate, counter)
+            << "HeapInExpansion/8" << aggregate << counter << (QString(aggregate) == "median" || QString(aggregate) == "mean");
+    }
+  }
+  void consoleShowsCountersAsPlainNumbers() {
+    QFETCH(QString, name);
+    QFETCH(QString, aggregate);
+    QFETCH(QString, counter);
+    QFETCH(bool, difference);
+    const QJsonArray benchmarks = output_.value("benchmarks").toArray();
+    const QJsonObject entry = Aggregate(benchmarks, name, aggregate);
+    QVERIFY2(!entry.isEmpty(), qPrintable("no " + aggregate + " of " + name));
+    const QString rowName = name + "_" + aggregate;
+    const auto row = std::find_if(console_.cbegin(), console_.cend(),
+                                  [&](const QString& line) { return line.startsWith(rowName + " "); });
+    QVERIFY2(row != console_.cend(), qPrintable("no line " + rowName));
+    const QRegularExpression shown("(?:^|\\s)" + QRegularExpression::escape(counter) +
+                                   "=(-?\\d+(?:\\.\\d+)?)(%?)(?: \\(sd (\\d+(?:\\.\\d+)?)(: within noise)?\\))?(?=\\s|$)");
+    const QRegularExpressionMatch match = shown.match(*row);
+    QVERIFY2(match.hasMatch(), qPrintable(*row));
+    const double value = entry.value(counter).toDouble();
+    const bool percent = aggregate == "cv";
+    QCOMPARE(match.captured(2) == "%", percent);
+    const double expected = percent ? 100 * value : value;
+    QVERIFY2(std::fabs(match.captured(1).toDouble() - expected) <= 5e-4 * std::fabs(expected) + (percent ? 0.005 : 0),
+             qPrintable(*row));
+    QCOMPARE(match.hasCaptured(3), difference);
+    if (difference) {
+      const double spread = Aggregate(benchmarks, name, "stddev").value(counter).toDouble();
+      QVERIFY2(std::fabs(match.captured(3).toDouble() - spread) <= 5e-4 * spread, qPrintable(*row));
+      QCOMPARE(match.hasCaptured(4), std::fabs(value) <= spread);
+    }
+  }
+
+  // The note on the library's build follows its warning, when it warns.
+  void explainsTheLibrarysDebugWarning() {
+    const QStringList lines = consoleErrors_.split(QRegularExpression("\\r?\\n"));
+    const auto warning = std::find_if(lines.cbegin(), lines.cend(),
+                                      [](const QString& line) { return line.contains("Library was built as DEBUG"); });
+    const auto note = std::find_if(lines.cbegin(), lines.cend(),
+                                   [](const QString& line) { return line.contains("the warning above is about"); });
+    QCOMPARE(note == lines.cend(), warning == lines.cend());
+    if (warning != lines.cend()) QCOMPARE(note, warning + 1);
   }
 
   void namesTheProgram() {
@@ -227,8 +299,7 @@ class BenchSmoke : public QObject {
     QFETCH(int, highest);
     const Finished run = Run(extra + QStringList{"--benchmark_list_tests=true"});
     QVERIFY2(run.exitCode == 0, run.errors.constData());
-    // Lines end in CR LF on Windows.
-    const QStringList names = QString::fromUtf8(run.output).split(QRegularExpression("\\r?\\n"));
+    const QStringList names = Lines(run.output);
     for (const char* kernel : {"Compiled", "Asm", "Floor", "FloorNarrow"}) {
       for (int n = 2; n <= 13; ++n)
         QVERIFY2(names.contains(QString("%1/%2").arg(kernel).arg(n)) == (n <= highest),
