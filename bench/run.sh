@@ -22,11 +22,11 @@
 #
 # ZELVIK_BENCH_CPU: the CPU the runs are pinned to with taskset (default the
 # last one; "none" leaves them unpinned); the script warns when other work
-# keeps it busy (bench/busyCpu.sh). The JSON goes to build/bench/.
+# keeps it busy (scripts/busyCpu.sh). The JSON goes to build/bench/.
 # A full run takes about 26 minutes here (both programs and the counts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. bench/busyCpu.sh
+. scripts/busyCpu.sh
 out=build/bench
 mkdir -p "$out"
 invocation="bash bench/run.sh${1:+ $1}"
@@ -68,7 +68,7 @@ if [ "$mode" != plot ]; then
     "are a full run's (bash bench/run.sh, about 26 minutes here)"
   # One program after the other, so that neither disturbs the other.
   for preset in x64 x86; do
-    [ ${#pin[@]} -eq 0 ] || warn_if_cpu_busy "$cpu" "$invocation"
+    [ ${#pin[@]} -eq 0 ] || warn_if_cpu_busy ZELVIK_BENCH_CPU "$cpu" "$invocation"
     echo "=== zelvik-bench, $preset"
     [ $preset = x64 ] && to=${json[0]} || to=${json[1]}
     "${pin[@]}" "build/$preset/bench/zelvik-bench" --benchmark_out="$to" --benchmark_out_format=json \
