@@ -4,7 +4,8 @@
 #
 #   winePrefixes.sh up <dir> [<name>...]   make <dir>/dot (the user's decimal separator "."),
 #                                          <dir>/comma (sDecimal ","), and a copy of dot per <name>
-#   winePrefixes.sh down <dir>             stop their servers
+#   winePrefixes.sh down <dir>             stop their servers and remove the prefixes
+#                                          (over a gigabyte each; the next run makes them anew)
 set -euo pipefail
 . "$(dirname "$0")/../cmake/winePrefix.sh"
 action=${1:?up or down}
@@ -38,6 +39,10 @@ case "$action" in
       WINEPREFIX=${prefix%/} wine reg query 'HKCU\Control Panel\International' /v sDecimal </dev/null >/dev/null 2>&1
     done
     ;;
-  down) stop_servers ;;
+  down)
+    stop_servers
+    for prefix in "$dir"/*/; do [ -d "$prefix" ] && WINEPREFIX=${prefix%/} wineserver -w 2>/dev/null || true; done
+    rm -rf "$dir"
+    ;;
   *) echo "usage: $0 up|down <dir> [<name>...]" >&2; exit 2 ;;
 esac
