@@ -1,5 +1,6 @@
-# The two kernels, the trap guard and the process heap.
-set(kernelLibs zelvik_compiled_kernel zelvik_kernels zelvik_runtime)
+# The two kernels, the trap guard, the process heap and the checked call of
+# the vector kernel.
+set(kernelLibs zelvik_compiled_kernel zelvik_kernels zelvik_runtime zelvik_checked_call)
 
 # The register-checking call thunk, apart from the test so that Qt's compile
 # options (-fPIC) do not reach NASM.
@@ -11,7 +12,7 @@ set_source_files_properties(checkedCall-${ZELVIK_ARCH}.asm PROPERTIES OBJECT_DEP
   ${PROJECT_SOURCE_DIR}/kernels/abi.inc)
 
 zelvik_add_test(test_calcDeterminant SOURCES test_calcDeterminant.cpp LIBS ${kernelLibs})
-zelvik_add_test(test_asmDeterminant SOURCES test_asmDeterminant.cpp LIBS ${kernelLibs} zelvik_checked_call)
+zelvik_add_test(test_asmDeterminant SOURCES test_asmDeterminant.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_fpuGuard SOURCES test_fpuGuard.cpp LIBS ${kernelLibs})
 
 # The x86-64 routine's recorded results, which both programs' routines must
