@@ -11,6 +11,10 @@
 ; CheckedCoreCall: the same for an fn that returns its float in lane 0 of
 ; xmm0 (the core); the thunk still returns it on the x87 stack.
 ;
+; CheckedStdcall(fn: [esp+4], a, b, c: [esp+8..16], block: [esp+20]) -> eax
+; Calls fn(a, b, c) in the stdcall convention, in which fn removes its
+; arguments, the same way; returns fn's eax.
+;
 ; block (dwords): [0..3] ebx ebp esi edi to set, [4..7] what they hold after
 ; the call, [8] esp at the call, [9] esp after it, [10] the tag word before
 ; the call, [11] after it, [12] the pattern, [13..270] the 1032 pattern bytes
@@ -26,6 +30,7 @@
 
 GLOBAL_C CheckedCall
 GLOBAL_C CheckedCoreCall
+GLOBAL_C CheckedStdcall
 
 section .bss
   thunkEsp:     resd 1
@@ -137,6 +142,90 @@ checkedBody:
         fld     dword [esp]
 
         add     esp, 1068
+        pop     edi
+        pop     esi
+        pop     ebx
+        pop     ebp
+        ret
+
+;
+; CheckedStdcall's block (dwords): [0..3] ebx ebp esi edi to set, [4..7]
+; what they hold after the call, [8] esp at the call, [9] esp after it, [10]
+; the pattern, [11..266] the 1024 pattern bytes as the call left them.
+; Frame (esp after the sub): [esp+0..11] fn's arguments, [esp+12..1035] the
+; pattern; the thunk's arguments are at [esp+1056] (fn), [esp+1060..1068]
+; (a, b, c), [esp+1072] (block).
+; Registers: eax the block, then fn's result; edx the block after the call;
+; ecx the static storage's base, then fn, then esp as fn left it; esi, edi,
+; ecx for the fill and the copy.
+%define SC_IN(r, i)      r + 4*(i)
+%define SC_OUT(r, i)     r + 16 + 4*(i)
+%define SC_ESP_AT_CALL   eax + 32
+%define SC_ESP_AFTER     edx + 36
+%define SC_PATTERN       eax + 40
+%define SC_STACK_AFTER   edx + 44
+%define SC_STACK_AT      esp + 12
+%define SC_STACK_DWORDS  256
+
+CheckedStdcall:
+        push    ebp
+        push    ebx
+        push    esi
+        push    edi
+        sub     esp, 1036                 ; 16-byte aligned at the call
+        LOAD_GOT ecx
+        mov     eax, [esp+1072]
+        mov     [STATIC(ecx, thunkBlock)], eax
+        mov     [STATIC(ecx, thunkEsp)], esp
+
+        ; the pattern over the 1024 bytes above fn's arguments
+        mov     edx, eax
+        mov     eax, [SC_PATTERN]
+        lea     edi, [SC_STACK_AT]
+        mov     ecx, SC_STACK_DWORDS
+        cld
+        rep stosd
+        mov     eax, edx
+
+        ; fn's arguments
+        mov     edx, [esp+1060]
+        mov     [esp], edx
+        mov     edx, [esp+1064]
+        mov     [esp+4], edx
+        mov     edx, [esp+1068]
+        mov     [esp+8], edx
+        mov     ecx, [esp+1056]           ; fn
+
+        ; the known values
+        mov     ebx, [SC_IN(eax, 0)]
+        mov     ebp, [SC_IN(eax, 1)]
+        mov     esi, [SC_IN(eax, 2)]
+        mov     edi, [SC_IN(eax, 3)]
+        mov     [SC_ESP_AT_CALL], esp
+        call    ecx
+
+        ; what they hold now; ecx and edx are free after a stdcall call,
+        ; eax holds the result
+        mov     edx, esp
+        LOAD_GOT ecx
+        mov     esp, [STATIC(ecx, thunkEsp)]
+        mov     [esp], edx                ; fn's arguments are gone
+        mov     edx, [STATIC(ecx, thunkBlock)]
+        mov     ecx, [esp]
+        mov     [SC_ESP_AFTER], ecx
+        mov     [SC_OUT(edx, 0)], ebx
+        mov     [SC_OUT(edx, 1)], ebp
+        mov     [SC_OUT(edx, 2)], esi
+        mov     [SC_OUT(edx, 3)], edi
+
+        ; the 1024 bytes as fn left them
+        lea     esi, [SC_STACK_AT]
+        lea     edi, [SC_STACK_AFTER]
+        mov     ecx, SC_STACK_DWORDS
+        cld
+        rep movsd
+
+        add     esp, 1036
         pop     edi
         pop     esi
         pop     ebx

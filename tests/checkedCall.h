@@ -1,5 +1,6 @@
-// A call of the vector routine's entry or core through the register-checking
-// thunk of the target (tests/checkedCall-<target>.asm): every register the
+// A call of the vector routine's entry or core (on 32-bit x86 also of a
+// stdcall routine such as the heap's) through the register-checking thunk of
+// the target (tests/checkedCall-<target>.asm): every register the
 // calling convention asks a callee to keep is set to a known value before the
 // call and read back after it, the control bits of MXCSR and the x87 control
 // word are compared, the x87 register stack is looked at on both sides, and
@@ -169,6 +170,40 @@ inline Record Call(Entry fn, const float* matrix, std::size_t count) {
 }
 inline Record CallCore(CoreEntry fn, const float* matrix, std::size_t count) {
   return CallThrough(&CheckedCoreCall, fn, matrix, count);
+}
+
+// A stdcall routine of three dword arguments, such as the heap's HeapAlloc
+// and HeapFree, and its call through the thunk.
+using Stdcall3 = std::uint32_t(__attribute__((stdcall))*)(std::uint32_t, std::uint32_t, std::uint32_t);
+extern "C" std::uint32_t CheckedStdcall(Stdcall3 fn, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                                        std::uint32_t* block);
+
+struct StdcallRecord {
+  std::uint32_t result;
+  QList<Kept> kept;
+  QList<StackWrite> stackWrites;
+};
+
+// The pattern lies over the 1024 bytes above the callee's three arguments.
+inline constexpr int kStdcallStackFirst = 12;
+inline constexpr int kStdcallStackBytes = 1024;
+
+// block: ebx ebp esi edi, their values after the call, esp at the call and
+// after it, the pattern's low half, the stack bytes as the call left them.
+inline StdcallRecord CallStdcall(Stdcall3 fn, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  std::uint32_t block[11 + kStdcallStackBytes / 4] = {0x01234567u, 0x89ABCDEFu, 0x5555AAAAu, 0xC3A5965Au};
+  block[10] = static_cast<std::uint32_t>(kStackPattern);
+  const ControlWords controls;
+  const std::uint32_t result = CheckedStdcall(fn, a, b, c, block);
+  StdcallRecord record{result, {},
+                       ChangedBytes(reinterpret_cast<const unsigned char*>(block + 11), kStdcallStackBytes,
+                                    kStdcallStackFirst, 4)};
+  static const char* const names[] = {"ebx", "ebp", "esi", "edi"};
+  for (int i = 0; i < 4; ++i) record.kept.append({names[i], block[i], block[4 + i]});
+  // stdcall: the callee removes its 12 bytes of arguments with its return.
+  record.kept.append({"esp, past the 12 bytes of arguments", block[8] + 12, block[9]});
+  controls.AppendTo(record.kept);
+  return record;
 }
 
 #endif

@@ -34,6 +34,11 @@ endif()
 zelvik_add_test(test_kernelBounds SOURCES test_kernelBounds.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_trapSoak SOURCES test_trapSoak.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_platformHeap SOURCES test_platformHeap.cpp LIBS zelvik_platform)
+# The 32-bit Linux heap's entries in assembly, through the checked call for
+# stdcall routines.
+if(ZELVIK_ARCH STREQUAL x86 AND NOT WIN32)
+  zelvik_add_test(test_heapFastPaths SOURCES test_heapFastPaths.cpp LIBS zelvik_platform zelvik_checked_call)
+endif()
 
 # The compiled kernel against an MPFR model of its program's rounding, and
 # against its results recorded in one file per program (the 32-bit one rounds
