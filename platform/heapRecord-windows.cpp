@@ -10,7 +10,9 @@
 // the kernel levels a trap unwound (heapTracking.h), at the cost of a few
 // instructions a block. A free out of order is found by a search from the
 // top down; a free of a block the record does not hold is refused, since
-// kernel32 cannot be asked whether a block is live.
+// kernel32 cannot be asked whether a block is live. An entry leaves the
+// record only once kernel32's HeapFree has freed its block: a free that
+// fails or raises leaves the block recorded, as it is still allocated.
 #include <windows.h>
 
 #include <cstdint>
@@ -36,6 +38,7 @@ struct Record {
   // Requests take the slow path while a failure is asked for or requests are
   // being counted.
   bool divert = false;
+  std::uint64_t freesUntilFailure = 0;  // FailHeapFree's; 0: none asked for
 };
 
 Record record;
@@ -78,16 +81,36 @@ void Push(void* block) { record.entries[record.count++] = {block, record.epoch};
   return block;
 }
 
+// A free while FailHeapFree has one pending, counted: true if it is the one
+// to fail.
+[[gnu::noinline]] bool FreeAskedToFail() {
+  if (--record.freesUntilFailure != 0) return false;
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return true;
+}
+
+// kernel32's HeapFree; a free FailHeapFree asked to fail answers as kernel32
+// does a free it refuses: FALSE, the block still allocated.
+inline BOOL Kernel32Free(HANDLE heap, DWORD flags, void* block) {
+  if (record.freesUntilFailure != 0 && FreeAskedToFail()) return FALSE;
+  return HeapFree(heap, flags, block);
+}
+
+// Frees the block of entry i, then takes the entry out of the record; a free
+// that fails keeps it.
+inline BOOL FreeEntry(HANDLE heap, DWORD flags, std::size_t i) {
+  if (!Kernel32Free(heap, flags, record.entries[i].block)) return FALSE;
+  if (i + 1 != record.count)
+    std::memmove(&record.entries[i], &record.entries[i + 1], (record.count - i - 1) * sizeof(Entry));
+  --record.count;
+  return TRUE;
+}
+
 // A free of another block than the record's top: searched for from the top
-// down, taken out of the record and freed; refused if it is not there.
+// down and freed; refused if it is not there.
 [[gnu::noinline]] BOOL FreeOutOfOrder(HANDLE heap, DWORD flags, void* block) {
-  for (std::size_t i = record.count; i-- > 0;) {
-    if (record.entries[i].block == block) {
-      std::memmove(&record.entries[i], &record.entries[i + 1], (record.count - i - 1) * sizeof(Entry));
-      --record.count;
-      return HeapFree(heap, flags, block);
-    }
-  }
+  for (std::size_t i = record.count; i-- > 0;)
+    if (record.entries[i].block == block) return FreeEntry(heap, flags, i);
   SetLastError(ERROR_INVALID_PARAMETER);
   return FALSE;
 }
@@ -108,10 +131,8 @@ LPVOID WINAPI RecordedHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
 
 BOOL WINAPI RecordedHeapFree(HANDLE heap, DWORD flags, LPVOID block) {
   // The top block (never null): the kernels' case.
-  if (record.count != 0 && record.entries[record.count - 1].block == block) {
-    --record.count;
-    return HeapFree(heap, flags, block);
-  }
+  if (record.count != 0 && record.entries[record.count - 1].block == block)
+    return FreeEntry(heap, flags, record.count - 1);
   return FreeOutOfOrder(heap, flags, block);
 }
 
@@ -125,11 +146,18 @@ HeapMark HeapCurrentMark() { return ++record.epoch; }
 
 // The record holds the blocks in the order of their requests, so those taken
 // after the mark are the ones on top. They go back to the process heap, the
-// one heap the program's callers take blocks from.
+// one heap the program's callers take blocks from, newest first, each tried
+// once. A block kernel32 does not free stays recorded and counted live, so
+// the leak shows, and a later release from a mark at or before it, or a free
+// of it, tries again: asking again at once would get the same answer.
 void HeapReleaseSince(HeapMark mark) {
-  while (record.count != 0 && record.entries[record.count - 1].epoch >= mark)
-    HeapFree(GetProcessHeap(), 0, record.entries[--record.count].block);
+  for (std::size_t i = record.count; i != 0 && record.entries[i - 1].epoch >= mark;) {
+    --i;
+    FreeEntry(GetProcessHeap(), 0, i);
+  }
 }
+
+void FailHeapFree(std::uint64_t k) { record.freesUntilFailure = k; }
 
 void heapHooks::DivertChanged() { record.divert = hooks.Divert(); }
 

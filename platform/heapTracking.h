@@ -11,7 +11,8 @@ namespace platform {
 std::uint64_t HeapLiveBlocks();
 
 // A point in the sequence of allocations: every block taken after it is
-// newer. HeapReleaseSince frees every live block taken after the mark.
+// newer. HeapReleaseSince frees every live block taken after the mark; on
+// Windows a block kernel32 refuses to free stays live.
 // Marks nest: a later mark lies after an earlier one.
 using HeapMark = std::uint64_t;
 HeapMark HeapCurrentMark();
@@ -25,6 +26,14 @@ HeapFailureHandler SetHeapFailureHandler(HeapFailureHandler handler);
 // For tests: the k-th HeapAlloc request from now on (1 = the next one) fails
 // as if no memory were left, once; 0 cancels a pending failure.
 void FailHeapRequest(std::uint64_t k);
+
+#if defined(_WIN32)
+// For tests, on Windows: the k-th free of a recorded block from now on (1 =
+// the next one), HeapReleaseSince's included, fails as kernel32's HeapFree
+// does when it refuses a block (FALSE, ERROR_INVALID_PARAMETER, the block
+// still allocated), once; 0 cancels a pending failure.
+void FailHeapFree(std::uint64_t k);
+#endif
 
 // For tests: counts the HeapAlloc requests made while it lives (they take
 // the heap's slow path, which counts them).

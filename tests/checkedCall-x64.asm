@@ -1,12 +1,20 @@
 ; CheckedCall(fn: rcx, matrix: rdx, count: r8, block: r9) -> xmm0
 ; Calls fn(matrix, count) in the Windows x64 convention with every
 ; callee-saved register set to a known value, and records what they hold
-; after the call, so a test can see that fn kept them.
+; after the call, so a test can see that fn kept them. The 1024 bytes of this
+; frame above fn's argument area are filled with a pattern before the call
+; and copied out after it, so a test can see whether fn wrote into its
+; caller's stack.
 ;
-; block: 28 input qwords (rbx rbp rsi rdi r12 r13 r14 r15, then xmm6-xmm15 as
-; two qwords each), followed by 28 output qwords in the same order.
-; Frame (rsp after the sub): [rsp+0..31] fn's argument area, [rsp+32..191]
-; the caller's xmm6-xmm15, [rsp+192] block.
+; block (qwords): [0..27] the values to set (rbx rbp rsi rdi r12 r13 r14 r15,
+; then xmm6-xmm15 as two qwords each), [28..55] what they hold after the call
+; in the same order, [56] the pattern, [57..184] the 1024 pattern bytes as
+; the call left them.
+; Frame (rsp after the sub): [rsp+0..31] fn's argument area, [rsp+32..1055]
+; the pattern, [rsp+1056..1215] the caller's xmm6-xmm15, [rsp+1216] block.
+;
+; Registers: r11 fn until the call; r10 block; rax, rcx, rsi, rdi for the
+; fill and the copy.
 
 %include "kernels/abi.inc"
 
@@ -14,6 +22,12 @@ GLOBAL_C CheckedCall
 
 %define IN(i)  r10 + 8*(i)
 %define OUT(i) r10 + 224 + 8*(i)
+%define PATTERN       r10 + 448
+%define STACK_AFTER   r10 + 456
+%define STACK_AT      rsp + 32
+%define STACK_QWORDS  128
+%define SAVED_XMM     rsp + 1056
+%define SAVED_BLOCK   rsp + 1216
 
 CheckedCall:
         push    rbx
@@ -24,16 +38,25 @@ CheckedCall:
         push    r13
         push    r14
         push    r15
-        sub     rsp, 200
+        sub     rsp, 1224
 %assign i 0
 %rep 10
-        movaps  [rsp+32+16*i], xmm %+ %eval(6+i)
+        movaps  [SAVED_XMM+16*i], xmm %+ %eval(6+i)
 %assign i i+1
 %endrep
-        mov     [rsp+192], r9
+        mov     [SAVED_BLOCK], r9
+        mov     r10, r9
+        mov     r11, rcx
+
+        ; the pattern over the 1024 bytes above fn's argument area
+        mov     rax, [PATTERN]
+        lea     rdi, [STACK_AT]
+        mov     ecx, STACK_QWORDS
+        cld
+        rep stosq
+        mov     rax, r11                  ; no register holds the pattern
 
         ; the known values
-        mov     r10, r9
         mov     rbx, [IN(0)]
         mov     rbp, [IN(1)]
         mov     rsi, [IN(2)]
@@ -48,13 +71,12 @@ CheckedCall:
 %assign i i+1
 %endrep
 
-        mov     rax, rcx
         mov     rcx, rdx
         mov     rdx, r8
-        call    rax
+        call    r11
 
         ; what they hold now
-        mov     r10, [rsp+192]
+        mov     r10, [SAVED_BLOCK]
         mov     [OUT(0)], rbx
         mov     [OUT(1)], rbp
         mov     [OUT(2)], rsi
@@ -69,12 +91,19 @@ CheckedCall:
 %assign i i+1
 %endrep
 
+        ; the 1024 bytes as fn left them
+        lea     rsi, [STACK_AT]
+        lea     rdi, [STACK_AFTER]
+        mov     ecx, STACK_QWORDS
+        cld
+        rep movsq
+
 %assign i 0
 %rep 10
-        movaps  xmm %+ %eval(6+i), [rsp+32+16*i]
+        movaps  xmm %+ %eval(6+i), [SAVED_XMM+16*i]
 %assign i i+1
 %endrep
-        add     rsp, 200
+        add     rsp, 1224
         pop     r15
         pop     r14
         pop     r13

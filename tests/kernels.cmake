@@ -1,5 +1,6 @@
-# The two kernels, the trap guard and the process heap.
-set(kernelLibs zelvik_compiled_kernel zelvik_kernels zelvik_runtime)
+# The two kernels, the trap guard, the process heap and the checked call of
+# the vector kernel.
+set(kernelLibs zelvik_compiled_kernel zelvik_kernels zelvik_runtime zelvik_checked_call)
 
 # The register-checking call thunk, apart from the test so that Qt's compile
 # options (-fPIC) do not reach NASM.
@@ -11,7 +12,7 @@ set_source_files_properties(checkedCall-${ZELVIK_ARCH}.asm PROPERTIES OBJECT_DEP
   ${PROJECT_SOURCE_DIR}/kernels/abi.inc)
 
 zelvik_add_test(test_calcDeterminant SOURCES test_calcDeterminant.cpp LIBS ${kernelLibs})
-zelvik_add_test(test_asmDeterminant SOURCES test_asmDeterminant.cpp LIBS ${kernelLibs} zelvik_checked_call)
+zelvik_add_test(test_asmDeterminant SOURCES test_asmDeterminant.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_fpuGuard SOURCES test_fpuGuard.cpp LIBS ${kernelLibs})
 
 # The x86-64 routine's recorded results, which both programs' routines must
@@ -33,6 +34,11 @@ endif()
 zelvik_add_test(test_kernelBounds SOURCES test_kernelBounds.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_trapSoak SOURCES test_trapSoak.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_platformHeap SOURCES test_platformHeap.cpp LIBS zelvik_platform)
+# The 32-bit Linux heap's entries in assembly, through the checked call for
+# stdcall routines.
+if(ZELVIK_ARCH STREQUAL x86 AND NOT WIN32)
+  zelvik_add_test(test_heapFastPaths SOURCES test_heapFastPaths.cpp LIBS zelvik_platform zelvik_checked_call)
+endif()
 
 # The compiled kernel against an MPFR model of its program's rounding, and
 # against its results recorded in one file per program (the 32-bit one rounds

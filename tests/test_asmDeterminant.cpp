@@ -1,6 +1,8 @@
 // The vector kernel against the lane-by-lane model of its method, and its
-// contract with callers: buffer bounds, alignment, preserved registers, no
-// spurious traps, heap use.
+// contract with callers: buffer bounds, alignment, preserved registers and
+// control words, its caller's stack untouched, no spurious traps, heap use.
+// The tables call the entry through the checked call (tests/checkedCall.h)
+// and draw their matrices from the seeds of tests/testSeed.h.
 #include <QtTest>
 
 #include <cstring>
@@ -13,9 +15,11 @@
 #include "runtime/fpuGuard.h"
 #include "tests/checkedCall.h"
 #include "tests/guardedPages.h"
+#include "tests/kernels.h"
 #include "tests/laneModel.h"
 #include "tests/matrices.h"
 #include "tests/recordedResults.h"
+#include "tests/testSeed.h"
 
 using namespace testMatrices;
 
@@ -34,6 +38,12 @@ bool CoreMayChange(const QByteArray& name) {
   return false;
 }
 
+// The entry's result through the checked call, and what the call broke of
+// the convention.
+using testKernels::Checked;
+Checked CheckedAsm(const float* a, int n) { return testKernels::CheckedVector(a, n); }
+Checked CheckedAsm(const std::vector<float>& a, int n) { return testKernels::CheckedVector(a.data(), n); }
+
 }  // namespace
 
 class TestAsmDeterminant : public QObject {
@@ -50,29 +60,44 @@ class TestAsmDeterminant : public QObject {
   void matchesLaneModel() {
     QFETCH(int, n);
     QFETCH(int, matrices);
-    for (std::uint32_t seed = 1; seed <= std::uint32_t(matrices); ++seed) {
-      const auto a = seed % 2 ? WideRange(n, seed) : Random(n, seed);
-      QCOMPARE(Bits(Asm(a, n)), Bits(laneModel::Determinant(a.data(), n)));
+    testSeed::SeedReport seeds;
+    for (std::uint32_t i = 1; i <= std::uint32_t(matrices); ++i) {
+      const std::uint32_t seed = seeds(i);
+      const auto a = i % 2 ? WideRange(n, seed) : Random(n, seed);
+      const Checked call = CheckedAsm(a, n);
+      QVERIFY2(call.faults.isEmpty(), call.faults.constData());
+      QCOMPARE(Bits(call.result), Bits(laneModel::Determinant(a.data(), n)));
     }
   }
 
   void order2EqualsCompiledKernel() {
     if (!std::is_same_v<zelvik::SingleEval, float>)
       QSKIP("the 32-bit compiled kernel rounds its x87 extended result once, not every step");
-    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
-      const auto a = WideRange(2, seed);
-      QCOMPARE(Bits(Asm(a, 2)), Bits(compiledKernel::CalcDeterminant(a.data(), 2)));
+    testSeed::SeedReport seeds;
+    for (std::uint32_t i = 1; i <= 3000; ++i) {
+      const auto a = WideRange(2, seeds(i));
+      const Checked call = CheckedAsm(a, 2);
+      QVERIFY2(call.faults.isEmpty(), call.faults.constData());
+      QCOMPARE(Bits(call.result), Bits(compiledKernel::CalcDeterminant(a.data(), 2)));
     }
   }
 
+  void exactOnSmallIntegers_data() {
+    QTest::addColumn<int>("n");
+    for (int n = 2; n <= 6; ++n) QTest::addRow("order %d", n) << n;
+  }
   void exactOnSmallIntegers() {
-    for (int n = 2; n <= 6; ++n)
-      for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        const auto a = SmallIntegers(n, seed);
-        QCOMPARE(double(Asm(a, n)), double(ExactDeterminant(a, n)));
-      }
-    QCOMPARE(Asm(Identity(4), 4), 1.0f);
-    QCOMPARE(Asm(Identity(5), 5), 1.0f);
+    QFETCH(int, n);
+    testSeed::SeedReport seeds;
+    for (std::uint32_t i = 1; i <= 40; ++i) {
+      const auto a = SmallIntegers(n, seeds(i));
+      const Checked call = CheckedAsm(a, n);
+      QVERIFY2(call.faults.isEmpty(), call.faults.constData());
+      QCOMPARE(double(call.result), double(ExactDeterminant(a, n)));
+    }
+    const Checked identity = CheckedAsm(Identity(n), n);
+    QVERIFY2(identity.faults.isEmpty(), identity.faults.constData());
+    QCOMPARE(identity.result, 1.0f);
   }
 
   void smallCountsGiveZeroAndReturnTheirBlocks_data() {
@@ -86,16 +111,21 @@ class TestAsmDeterminant : public QObject {
     QFETCH(int, blocks);
     const float a00 = 3.5f;
     const platform::HeapRequestCount count;
-    QCOMPARE(Bits(AsmDeterminant(&a00, n)), Bits(0.0f));
+    const Checked call = CheckedAsm(&a00, n);
+    QVERIFY2(call.faults.isEmpty(), call.faults.constData());
+    QCOMPARE(Bits(call.result), Bits(0.0f));
     QCOMPARE(count.Requests(), std::uint64_t(blocks));
     QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
   }
 
   void order3ReadsNothingPastIndex8() {
-    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-      const auto a = Random(3, seed);
+    testSeed::SeedReport seeds;
+    for (std::uint32_t i = 1; i <= 20; ++i) {
+      const auto a = Random(3, seeds(i));
       GuardedBuffer buffer(a.data(), a.size(), GuardedBuffer::Side::EndsAtGuard);
-      QCOMPARE(Bits(AsmDeterminant(buffer.data(), 3)), Bits(Asm(a, 3)));
+      const Checked call = CheckedAsm(buffer.data(), 3);
+      QVERIFY2(call.faults.isEmpty(), call.faults.constData());
+      QCOMPARE(Bits(call.result), Bits(Asm(a, 3)));
     }
   }
 
@@ -105,22 +135,26 @@ class TestAsmDeterminant : public QObject {
   }
   void resultDoesNotDependOnAlignment() {
     QFETCH(int, n);
-    const auto a = WideRange(n, 11);
+    testSeed::SeedReport seeds;
+    const auto a = WideRange(n, seeds(11));
     alignas(64) float storage[64 + 4];
     const float expected = laneModel::Determinant(a.data(), n);
     for (int offset = 0; offset < 4; ++offset) {
       std::memcpy(storage + offset, a.data(), a.size() * sizeof(float));
-      QCOMPARE(Bits(AsmDeterminant(storage + offset, n)), Bits(expected));
+      const Checked call = CheckedAsm(storage + offset, n);
+      QVERIFY2(call.faults.isEmpty(), call.faults.constData());
+      QCOMPARE(Bits(call.result), Bits(expected));
     }
   }
 
-  // The entry keeps every register a callee must; the core all but those it
-  // is documented to overwrite, and it leaves the x87 stack alone. Both give
-  // the entry's result.
+  // The entry keeps every register a callee must and the control words; the
+  // core all but the registers it is documented to overwrite, and it leaves
+  // the x87 stack alone. Neither writes into its caller's stack above the
+  // argument area. Both give the entry's result.
   void keepsCalleeSavedRegisters_data() {
     QTest::addColumn<bool>("core");
     QTest::addColumn<int>("n");
-    for (int n : {2, 3, 4, 6}) {
+    for (int n : {1, 2, 3, 4, 5, 6}) {
       QTest::addRow("entry, order %d", n) << false << n;
       QTest::addRow("core, order %d", n) << true << n;
     }
@@ -128,12 +162,15 @@ class TestAsmDeterminant : public QObject {
   void keepsCalleeSavedRegisters() {
     QFETCH(bool, core);
     QFETCH(int, n);
-    const auto a = Random(n, 5);
+    testSeed::SeedReport seeds;
+    const auto a = Random(n, seeds(5));
     const checkedCall::Record call = core ? checkedCall::CallCore(&AsmDeterminantCore, a.data(), n)
                                           : checkedCall::Call(&AsmDeterminant, a.data(), n);
     for (const checkedCall::Kept& kept : call.kept)
       if (!(core && CoreMayChange(kept.name))) QVERIFY2(kept.after == kept.before, kept.name.constData());
     QCOMPARE(call.x87ValuesLeft, core ? 0 : checkedCall::kX87Results);
+    const QByteArray stack = checkedCall::StackFaults(core ? "AsmDeterminantCore" : "AsmDeterminant", call);
+    QVERIFY2(stack.isEmpty(), stack.constData());
     QCOMPARE(Bits(call.result), Bits(Asm(a, n)));
   }
 
@@ -147,16 +184,19 @@ class TestAsmDeterminant : public QObject {
     QFETCH(QList<quint32>, elements);
     QFETCH(quint32, expected);
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable));
-    QCOMPARE(Bits(Asm(RecordedMatrix(elements), n)), expected);
+    const Checked call = CheckedAsm(RecordedMatrix(elements), n);
+    QVERIFY2(call.faults.isEmpty(), call.faults.constData());
+    QCOMPARE(Bits(call.result), expected);
   }
 
   void noSpuriousTrapsOnRandomMatrices() {
     // The GO run's value range, traps unmasked: nothing may raise.
     int runs = 0;
+    testSeed::SeedReport seeds;
     for (int n = 3; n <= 9; ++n) {
       const int count = n <= 7 ? 1000 : 200;
       for (int i = 0; i < count; ++i) {
-        const auto a = Random(n, 7919u * n + i);
+        const auto a = Random(n, seeds(7919u * n + i));
         float det = 0.0f;
         rtl::Guarded([&] { det = AsmDeterminant(a.data(), n); });
         QVERIFY(std::isfinite(det));

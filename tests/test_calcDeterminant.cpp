@@ -7,6 +7,7 @@
 #include "platform/target.h"
 #include "tests/guardedPages.h"
 #include "tests/matrices.h"
+#include "tests/testSeed.h"
 
 using compiledKernel::CalcDeterminant;
 using namespace testMatrices;
@@ -50,7 +51,9 @@ class TestCalcDeterminant : public QObject {
 
  private slots:
   void fixedFormulasFollowTheirOrderOfOperations() {
-    for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
+    testSeed::SeedReport seeds;
+    for (std::uint32_t i = 1; i <= 2000; ++i) {
+      const std::uint32_t seed = seeds(i);
       const auto m4 = WideRange(4, seed);
       QCOMPARE(Bits(CalcDeterminant(m4.data(), 4)), Bits(TableOrder4(m4.data())));
       const auto m3 = WideRange(3, seed);
@@ -63,8 +66,9 @@ class TestCalcDeterminant : public QObject {
 
   void expansionSumsSignedCofactors() {
     // sum := x*(sign*a0c) + sum over the columns, with the kernel's own minors.
-    for (std::uint32_t seed = 1; seed <= 50; ++seed) {
-      const auto a = WideRange(5, seed);
+    testSeed::SeedReport seeds;
+    for (std::uint32_t i = 1; i <= 50; ++i) {
+      const auto a = WideRange(5, seeds(i));
       float sum = 0.0f, sign = 1.0f;
       for (int col = 0; col < 5; ++col) {
         std::vector<float> minor;
@@ -79,9 +83,10 @@ class TestCalcDeterminant : public QObject {
   }
 
   void exactOnSmallIntegers() {
+    testSeed::SeedReport seeds;
     for (int n = 2; n <= 6; ++n)
-      for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        const auto a = SmallIntegers(n, seed);
+      for (std::uint32_t i = 1; i <= 40; ++i) {
+        const auto a = SmallIntegers(n, seeds(i));
         QCOMPARE(double(CalcDeterminant(a.data(), n)), double(ExactDeterminant(a, n)));
       }
   }
@@ -107,8 +112,9 @@ class TestCalcDeterminant : public QObject {
   void identityAndRowSwaps() {
     const auto identity = Identity(5);
     QCOMPARE(CalcDeterminant(identity.data(), 5), 1.0f);
+    testSeed::SeedReport seeds;
     for (int n = 4; n <= 6; ++n) {
-      auto a = SmallIntegers(n, 7u + n);
+      auto a = SmallIntegers(n, seeds(7u + n));
       const float det = CalcDeterminant(a.data(), n);
       for (int c = 0; c < n; ++c) std::swap(a[c], a[n + c]);
       QCOMPARE(CalcDeterminant(a.data(), n), -det);
@@ -116,8 +122,9 @@ class TestCalcDeterminant : public QObject {
   }
 
   void repeatedRowGivesZeroWithinRounding() {
+    testSeed::SeedReport seeds;
     for (int n = 3; n <= 7; ++n) {
-      auto a = Random(n, 100u + n);
+      auto a = Random(n, seeds(100u + n));
       for (int c = 0; c < n; ++c) a[(n - 1) * n + c] = a[c];
       double scale = 1.0;
       for (int r = 0; r < n; ++r) {
@@ -135,7 +142,8 @@ class TestCalcDeterminant : public QObject {
   }
   void oneMinorBlockPerLevel() {
     QFETCH(int, n);
-    const auto a = Random(n, 3);
+    testSeed::SeedReport seeds;
+    const auto a = Random(n, seeds(3));
     const platform::HeapRequestCount count;
     CalcDeterminant(a.data(), n);
     QCOMPARE(count.Requests(), AllocationsOfExpansion(n));

@@ -10,6 +10,7 @@
 #include "mainUnit/calcDeterminant.h"
 #include "runtime/fpuGuard.h"
 #include "tests/matrices.h"
+#include "tests/testSeed.h"
 #include "tests/roundingModel.h"
 
 using namespace testMatrices;
@@ -55,8 +56,8 @@ class TestCompiledExtended : public QObject {
   Q_OBJECT
 
  private slots:
-  // The fixed formulas on many matrices, the expansion on fewer; odd seeds
-  // give values of wide range, even ones GO-run values.
+  // The fixed formulas on many matrices, the expansion on fewer; the odd
+  // ones of a series have values of wide range, the even ones GO-run values.
   void matchesModelOfItsProgram_data() {
     QTest::addColumn<int>("n");
     QTest::addColumn<int>("matrices");
@@ -68,8 +69,10 @@ class TestCompiledExtended : public QObject {
     QFETCH(int, n);
     QFETCH(int, matrices);
     int tellingApart = 0;
-    for (std::uint32_t seed = 1; seed <= std::uint32_t(matrices); ++seed) {
-      const auto a = seed % 2 ? WideRange(n, seed) : Random(n, seed);
+    testSeed::SeedReport seeds;
+    for (std::uint32_t i = 1; i <= std::uint32_t(matrices); ++i) {
+      const std::uint32_t seed = seeds(i);
+      const auto a = i % 2 ? WideRange(n, seed) : Random(n, seed);
       const float model = roundingModel::Determinant(kThisProgram, a.data(), n);
       QVERIFY2(Bits(Kernel(a, n)) == Bits(model), qPrintable(QStringLiteral("seed %1").arg(seed)));
       if (Bits(model) != Bits(roundingModel::Determinant(kOtherProgram, a.data(), n))) ++tellingApart;
