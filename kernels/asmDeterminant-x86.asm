@@ -41,7 +41,7 @@ DETERMINANT_CONSTANTS
 ; entered at 12 mod 16, the two pushes bring the call to a 16-byte boundary.
 ; ---------------------------------------------------------------------------
         ROUTINE_ENTRY
-AsmDeterminant:
+        ROUTINE AsmDeterminant
         sub     esp, 4
         push    dword [esp+12]            ; count
         push    dword [esp+12]            ; matrix (one slot further up now)
@@ -51,6 +51,7 @@ AsmDeterminant:
         fld     dword [esp]
         add     esp, 4
         ret
+        ROUTINE_END
 
 ; ---------------------------------------------------------------------------
 ; AsmDeterminantCore(matrix: [esp+4], count: [esp+8]) -> xmm0
@@ -82,7 +83,7 @@ AsmDeterminant:
 %define ARG_COUNT   esp+FRAME+8           ; n
 
         ROUTINE_ENTRY
-AsmDeterminantCore:
+        ROUTINE AsmDeterminantCore, hidden
         sub     esp, FRAME
         mov     dword [SUM], 0            ; sum := 0.0
         mov     dword [SIGN], 0x3F800000  ; sign := 1.0
@@ -267,6 +268,7 @@ AsmDeterminantCore:
         ORDER2_FORM ecx
         add     esp, FRAME
         ret
+        ROUTINE_END
 
 ; ---------------------------------------------------------------------------
 ; edxFromPc -> edx: the address of the instruction after the call, the base
