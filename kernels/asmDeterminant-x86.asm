@@ -23,6 +23,10 @@
 ; Linux callers expect a 16-byte aligned stack at every call: both routines
 ; keep it so when they are entered with it so. Frame slots are read with
 ; movups, since a Windows caller gives 4-byte alignment only.
+;
+; The frames, the registers saved in them and every move of esp inside them
+; are declared with the FRAME_ and STACK_ macros of abi.inc, which emit the
+; unwind tables that debuggers, profilers and C++ exceptions read.
 
 %include "kernels/determinantForms.inc"
 
