@@ -194,7 +194,7 @@ RULES = (
     ("accumulation", ASM_KERNEL, Group(r"^\s*; (sum|sign) := ")),
     ("accumulation", ASM_KERNEL, Match(r"^\s*\w.*; (sum|sign) := ")),
     ("heap", ASM_KERNEL, Group(r"^\s*; (minor := HeapAlloc|HeapFree)\(")),
-    ("call", ASM_KERNEL, Lines(r"^AsmDeterminant:", r"^\.order4:")),
+    ("call", ASM_KERNEL, Lines(r"^\s*ROUTINE AsmDeterminant\b", r"^\.order4:")),
 
     # The floor: its order-4 form; the minors' rows loaded, cut and stored
     # (at the order-5 level straight into the form's selectors).

@@ -33,7 +33,7 @@ DETERMINANT_CONSTANTS
 ; [rsp+32..111] xmm6-xmm10, 8 bytes of padding to 16-byte alignment.
 ; ---------------------------------------------------------------------------
         ROUTINE_ENTRY
-AsmDeterminant:
+        ROUTINE AsmDeterminant
         FRAME_BEGIN AsmDeterminant
         FRAME_ALLOC 120
         FRAME_SAVE_XMM xmm6, 32
@@ -45,6 +45,7 @@ AsmDeterminant:
         FRAME_EPILOGUE
         ret
         FRAME_END
+        ROUTINE_END
 
 ; ---------------------------------------------------------------------------
 ; AsmDeterminantCore(matrix: rcx, count: rdx) -> xmm0
@@ -57,7 +58,7 @@ AsmDeterminant:
 ; the calls it makes, [rsp+32] sum, [rsp+36] sign (float32).
 ; ---------------------------------------------------------------------------
         ROUTINE_ENTRY
-AsmDeterminantCore:
+        ROUTINE AsmDeterminantCore, hidden
         cmp     rdx, 4
         je      .order4
         cmp     rdx, 3
@@ -215,3 +216,4 @@ AsmDeterminantCore:
 .order2:
         ORDER2_FORM rcx
         ret
+        ROUTINE_END

@@ -23,6 +23,10 @@
 ; Linux callers expect a 16-byte aligned stack at every call: both routines
 ; keep it so when they are entered with it so. Frame slots are read with
 ; movups, since a Windows caller gives 4-byte alignment only.
+;
+; The frames, the registers saved in them and every move of esp inside them
+; are declared with the FRAME_ and STACK_ macros of abi.inc, which emit the
+; unwind tables that debuggers, profilers and C++ exceptions read.
 
 %include "kernels/determinantForms.inc"
 
@@ -41,16 +45,18 @@ DETERMINANT_CONSTANTS
 ; entered at 12 mod 16, the two pushes bring the call to a 16-byte boundary.
 ; ---------------------------------------------------------------------------
         ROUTINE_ENTRY
-AsmDeterminant:
-        sub     esp, 4
-        push    dword [esp+12]            ; count
-        push    dword [esp+12]            ; matrix (one slot further up now)
+        ROUTINE AsmDeterminant
+        FRAME_BEGIN AsmDeterminant
+        FRAME_ALLOC 4
+        STACK_PUSH dword [esp+12]         ; count
+        STACK_PUSH dword [esp+12]         ; matrix (one slot further up now)
         call    AsmDeterminantCore
-        add     esp, 8
+        STACK_ADD 8
         movss   [esp], xmm0
         fld     dword [esp]
-        add     esp, 4
-        ret
+        FRAME_RETURN
+        FRAME_END
+        ROUTINE_END
 
 ; ---------------------------------------------------------------------------
 ; AsmDeterminantCore(matrix: [esp+4], count: [esp+8]) -> xmm0
@@ -74,16 +80,17 @@ AsmDeterminant:
 %define MINOR_ORDER esp+60                ; n-1
 %define COL         esp+64
 %define ROW         esp+68
-%define SAVED_EBX   esp+72
-%define SAVED_ESI   esp+76
-%define SAVED_EDI   esp+80
-%define SAVED_EBP   esp+84
+%define SAVED_EBX   72                    ; the callee-saved registers'
+%define SAVED_ESI   76                    ; slots, from esp
+%define SAVED_EDI   80
+%define SAVED_EBP   84
 %define ARG_MATRIX  esp+FRAME+4
 %define ARG_COUNT   esp+FRAME+8           ; n
 
         ROUTINE_ENTRY
-AsmDeterminantCore:
-        sub     esp, FRAME
+        ROUTINE AsmDeterminantCore, hidden
+        FRAME_BEGIN AsmDeterminantCore
+        FRAME_ALLOC FRAME
         mov     dword [SUM], 0            ; sum := 0.0
         mov     dword [SIGN], 0x3F800000  ; sign := 1.0
         mov     ecx, [ARG_MATRIX]
@@ -96,10 +103,10 @@ AsmDeterminantCore:
         je      .order2
 
 ; --- expansion along row 0 ---------------------------------------------------
-        mov     [SAVED_EBX], ebx
-        mov     [SAVED_ESI], esi
-        mov     [SAVED_EDI], edi
-        mov     [SAVED_EBP], ebp
+        FRAME_SAVE ebx, SAVED_EBX
+        FRAME_SAVE esi, SAVED_ESI
+        FRAME_SAVE edi, SAVED_EDI
+        FRAME_SAVE ebp, SAVED_EBP
         LOAD_GOT ebx, edx
         mov     esi, ecx
         lea     edx, [eax-1]
@@ -112,12 +119,13 @@ AsmDeterminantCore:
         mov     edx, [MINOR_ORDER]
         imul    edx, edx
         shl     edx, 2
-        sub     esp, 4                    ; keeps the call 16-byte aligned
-        push    edx
-        push    0
-        push    eax
+        STACK_SUB 4                       ; keeps the call 16-byte aligned
+        STACK_PUSH edx
+        STACK_PUSH 0
+        STACK_PUSH eax
         call    PLT(HeapAlloc)
-        add     esp, 4
+        STACK_POPPED 12
+        STACK_ADD 4
         mov     edi, eax
 
         mov     dword [COL], 0            ; col := 0
@@ -164,11 +172,11 @@ AsmDeterminantCore:
 
         ; x := AsmDeterminantCore(minor, n-1)
         mov     eax, [MINOR_ORDER]
-        sub     esp, 8                    ; keeps the call 16-byte aligned
-        push    eax
-        push    edi
+        STACK_SUB 8                       ; keeps the call 16-byte aligned
+        STACK_PUSH eax
+        STACK_PUSH edi
         call    AsmDeterminantCore
-        add     esp, 16
+        STACK_ADD 16
 
         ; sum := x*(a(0,col)*sign) + sum
         mov     eax, [COL]
@@ -188,20 +196,20 @@ AsmDeterminantCore:
 
         ; HeapFree(heap, 0, minor); the result is sum
         mov     eax, [HEAP]
-        sub     esp, 4                    ; keeps the call 16-byte aligned
-        push    edi
-        push    0
-        push    eax
+        STACK_SUB 4                       ; keeps the call 16-byte aligned
+        STACK_PUSH edi
+        STACK_PUSH 0
+        STACK_PUSH eax
         call    PLT(HeapFree)
-        add     esp, 4
+        STACK_POPPED 12
+        STACK_ADD 4
         movss   xmm0, [SUM]
 
-        mov     ebx, [SAVED_EBX]
-        mov     esi, [SAVED_ESI]
-        mov     edi, [SAVED_EDI]
-        mov     ebp, [SAVED_EBP]
-        add     esp, FRAME
-        ret
+        FRAME_RESTORE ebx
+        FRAME_RESTORE esi
+        FRAME_RESTORE edi
+        FRAME_RESTORE ebp
+        FRAME_RETURN
 
 ; --- order 4, three vectors in frame slots ----------------------------------
 ; mjk = a2j*a3k - a2k*a3j are the 2x2 minors of rows 2-3.
@@ -250,23 +258,22 @@ AsmDeterminantCore:
         addps   xmm1, xmm4                ; xmm1 = M = [M0 M1 M2 M3]
 
         ORDER4_COFACTOR_SUM ecx, edx      ; the determinant in every lane
-        add     esp, FRAME
-        ret
+        FRAME_RETURN
 
 ; --- order 3, nine elements, no load past index 8 --------------------------
         BRANCH_TARGET
 .order3:
         LOAD_GOT edx
         ORDER3_FORM ecx, edx              ; the determinant in every lane
-        add     esp, FRAME
-        ret
+        FRAME_RETURN
 
 ; --- order 2, scalar: a11*a00 - a10*a01 --------------------------------------
         BRANCH_TARGET
 .order2:
         ORDER2_FORM ecx
-        add     esp, FRAME
-        ret
+        FRAME_RETURN
+        FRAME_END
+        ROUTINE_END
 
 ; ---------------------------------------------------------------------------
 ; edxFromPc -> edx: the address of the instruction after the call, the base

@@ -40,7 +40,7 @@ EXTERN_STDCALL HeapFreeSlowPath, 12
 GLOBAL_STDCALL HeapAlloc, 12
 GLOBAL_STDCALL HeapFree, 12
 
-HeapAlloc:
+        ROUTINE HeapAlloc
         mov     eax, [esp+4]
         mov     ecx, [esp+12]
         ; bytes below fastBytesBelow: it fits the arena and nothing diverts it
@@ -66,8 +66,9 @@ HeapAlloc:
         ret     12
 .slow:
         jmp     HeapAllocSlowPath
+        ROUTINE_END
 
-HeapFree:
+        ROUTINE HeapFree
         mov     eax, [esp+4]
         mov     ecx, [esp+12]
         ; the top block (named by the header slot at the top), with no block
@@ -82,3 +83,4 @@ HeapFree:
         ret     12
 .slow:
         jmp     HeapFreeSlowPath
+        ROUTINE_END

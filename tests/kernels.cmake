@@ -77,8 +77,12 @@ if(WIN32)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/heapCallsOnWindows.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:${ZELVIK_PROGRAM}>)
 endif()
 
-# 64-bit Windows: the system walks the stack through the SSE routine, from
-# its unwind data.
-if(WIN32 AND ZELVIK_ARCH STREQUAL x64)
-  zelvik_add_test(test_kernelUnwind SOURCES test_kernelUnwind.cpp LIBS zelvik_kernels zelvik_platform)
-endif()
+# Stack walks and C++ exceptions pass through the SSE routine, from its
+# unwind tables (DWARF call-frame information; .pdata/.xdata on 64-bit
+# Windows). The routine's caller there sets the callee-saved registers to
+# patterns the walk looks for (apart from the test, as the checked call).
+add_library(zelvik_unwind_caller STATIC unwindCaller-${ZELVIK_ARCH}.asm)
+target_include_directories(zelvik_unwind_caller PRIVATE ${PROJECT_SOURCE_DIR})
+set_source_files_properties(unwindCaller-${ZELVIK_ARCH}.asm PROPERTIES OBJECT_DEPENDS
+  ${PROJECT_SOURCE_DIR}/kernels/abi.inc)
+zelvik_add_test(test_kernelUnwind SOURCES test_kernelUnwind.cpp LIBS zelvik_unwind_caller zelvik_kernels zelvik_platform)
