@@ -13,8 +13,6 @@
 // median, standard deviation, cv) are reported.
 #include <benchmark/benchmark.h>
 
-#include <cpuid.h>
-
 #include <QApplication>
 #include <QtGlobal>
 #include <charconv>
@@ -33,6 +31,7 @@
 #include "bench/luCases.h"
 #include "bench/plainCounters.h"
 #include "bench/variantCases.h"
+#include "platform/cpuBrand.h"
 #include "platform/target.h"
 #include "runtime/numberFormat.h"
 
@@ -42,24 +41,6 @@ constexpr int kMaxOrder = 12;
 constexpr char kOrder13Flag[] = "--zelvik_order13";
 const char* const kDefaultFlags[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
                                      "--benchmark_report_aggregates_only=true"};
-
-// The processor's name, for the plot's caption: its brand string from
-// CPUID (what Linux shows as "model name" and Windows as the processor's
-// name), the same on every OS.
-std::string CpuModel() {
-  unsigned int words[12];
-  unsigned int highest = __get_cpuid_max(0x80000000u, nullptr);
-  if (highest < 0x80000004u) return "unknown";
-  for (unsigned int leaf = 0; leaf < 3; ++leaf) {
-    unsigned int* w = words + 4 * leaf;
-    __cpuid(0x80000002u + leaf, w[0], w[1], w[2], w[3]);
-  }
-  std::string name(reinterpret_cast<const char*>(words), sizeof words);
-  name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
-  const std::size_t first = name.find_first_not_of(' ');
-  if (first == std::string::npos) return "unknown";
-  return name.substr(first, name.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 
@@ -99,7 +80,7 @@ int main(int argc, char* argv[]) {
     return EXIT_FAILURE;
   }
   benchmark::AddCustomContext("zelvik_program", zelvik::kProgramName);
-  benchmark::AddCustomContext("cpu_model", CpuModel());
+  benchmark::AddCustomContext("cpu_model", platform::CpuBrand());
   // What bench/plot.py turns the floor's ns per leaf into cycles with, and
   // the bound it sets them against. The clock is an estimate, from a
   // dependent-add chain (bench/clockEstimate.h), and named so. std::to_chars
