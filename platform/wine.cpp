@@ -3,9 +3,24 @@
 #if defined(_WIN32)
 #include <windows.h>
 
-bool platform::UnderWine() {
+namespace {
+
+using WineGetVersion = const char* (*)();
+
+WineGetVersion WineGetVersionOfNtdll() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  return ntdll ? reinterpret_cast<WineGetVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")))
+               : nullptr;
+}
+
+}  // namespace
+
+bool platform::UnderWine() { return WineGetVersionOfNtdll() != nullptr; }
+
+std::string platform::WineVersion() {
+  const WineGetVersion version = WineGetVersionOfNtdll();
+  const char* text = version ? version() : nullptr;
+  return text ? text : "";
 }
 
 std::vector<std::wstring> platform::WineFontFiles() {
@@ -28,6 +43,8 @@ std::vector<std::wstring> platform::WineFontFiles() {
 }
 #else
 bool platform::UnderWine() { return false; }
+
+std::string platform::WineVersion() { return {}; }
 
 std::vector<std::wstring> platform::WineFontFiles() { return {}; }
 #endif

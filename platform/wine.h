@@ -12,6 +12,10 @@ namespace platform {
 // false on Windows and on Linux.
 bool UnderWine();
 
+// The version wine_get_version gives, e.g. "8.0"; empty where UnderWine() is
+// false.
+std::string WineVersion();
+
 // The TrueType files of Wine's own font folder, the "fonts" folder of the
 // data folder Wine names to every process it starts (WINEDATADIR, a path
 // such as \??\Z:\usr\share\wine), as Windows paths. None on Linux, on
