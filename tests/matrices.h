@@ -41,6 +41,13 @@ inline std::vector<float> WideRange(int n, std::uint32_t seed) {
   return m;
 }
 
+// A matrix whose determinant overflows deep inside the expansion.
+inline std::vector<float> Overflowing(int n) {
+  auto a = Random(n, 99);
+  for (float& x : a) x *= 1e29f;
+  return a;
+}
+
 inline std::vector<float> Identity(int n) {
   std::vector<float> m(static_cast<std::size_t>(n) * n, 0.0f);
   for (int i = 0; i < n; ++i) m[static_cast<std::size_t>(i) * n + i] = 1.0f;

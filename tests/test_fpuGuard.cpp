@@ -23,13 +23,6 @@ using namespace testKernels;
 
 namespace {
 
-// A matrix whose determinant overflows deep inside the expansion.
-std::vector<float> Huge(int n) {
-  auto a = testMatrices::Random(n, 99);
-  for (float& x : a) x *= 1e29f;
-  return a;
-}
-
 QString MessageOf(const std::function<void()>& body) {
   try {
     rtl::Guarded(body);
@@ -72,7 +65,7 @@ class TestFpuGuard : public QObject {
     QFETCH(int, n);
     QFETCH(bool, withInfinity);
     QFETCH(QString, message);
-    auto a = withInfinity ? std::vector<float>(std::size_t(n) * n, INFINITY) : Huge(n);
+    auto a = withInfinity ? std::vector<float>(std::size_t(n) * n, INFINITY) : testMatrices::Overflowing(n);
     float det = 0.0f;
     QCOMPARE(MessageOf([&] { det = kernel(a.data(), n); }), message);
     // cleanup() checks that the state is restored and no block is held.
@@ -123,7 +116,7 @@ class TestFpuGuard : public QObject {
     QFETCH(bool, afterTrap);
     QFETCH(Kernel, trapping);
     QFETCH(bool, towardZero);
-    const auto huge = Huge(5);
+    const auto huge = testMatrices::Overflowing(5);
     if (afterTrap) {
       QCOMPARE(MessageOf([&] { trapping(huge.data(), 5); }), QString("Floating point overflow"));
       trapping = nullptr;
@@ -152,7 +145,7 @@ class TestFpuGuard : public QObject {
   void untrappedOutsideTheGuard() {
     // The caller's environment stays the default one: overflow gives infinity
     // (or NaN from infinities of both signs) and no trap.
-    const auto a = Huge(4);
+    const auto a = testMatrices::Overflowing(4);
     const float compiled = compiledKernel::CalcDeterminant(a.data(), 4);
     const float vector = AsmDeterminant(a.data(), 4);
     std::feclearexcept(FE_ALL_EXCEPT);
@@ -166,7 +159,7 @@ class TestFpuGuard : public QObject {
     rtl::Guarded([&] { det = AsmDeterminant(a.data(), 7); });
     QVERIFY(std::isfinite(det));
     // A trap in a later guard is caught as well: the guard was left cleanly.
-    const auto huge = Huge(5);  // outside: the guarded frames are left by a jump
+    const auto huge = testMatrices::Overflowing(5);  // outside: the guarded frames are left by a jump
     QCOMPARE(MessageOf([&] { det = Vector(huge.data(), 5); }), QString("Floating point overflow"));
   }
 
