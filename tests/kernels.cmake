@@ -2,14 +2,8 @@
 # the vector kernel.
 set(kernelLibs zelvik_compiled_kernel zelvik_kernels zelvik_runtime zelvik_checked_call)
 
-# The register-checking call thunk, apart from the test so that Qt's compile
-# options (-fPIC) do not reach NASM.
-add_library(zelvik_checked_call STATIC checkedCall-${ZELVIK_ARCH}.asm)
-# It includes kernels/abi.inc, named from the project root (NASM's -MD does
-# not record the include: see kernels/CMakeLists.txt).
-target_include_directories(zelvik_checked_call PRIVATE ${PROJECT_SOURCE_DIR})
-set_source_files_properties(checkedCall-${ZELVIK_ARCH}.asm PROPERTIES OBJECT_DEPENDS
-  ${PROJECT_SOURCE_DIR}/kernels/abi.inc)
+# The checked call and the unwind test's pieces are built with zelvik-check
+# (sharedPieces.cmake).
 
 zelvik_add_test(test_calcDeterminant SOURCES test_calcDeterminant.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_asmDeterminant SOURCES test_asmDeterminant.cpp LIBS ${kernelLibs})
@@ -78,11 +72,5 @@ if(WIN32)
 endif()
 
 # Stack walks and C++ exceptions pass through the SSE routine, from its
-# unwind tables (DWARF call-frame information; .pdata/.xdata on 64-bit
-# Windows). The routine's caller there sets the callee-saved registers to
-# patterns the walk looks for (apart from the test, as the checked call).
-add_library(zelvik_unwind_caller STATIC unwindCaller-${ZELVIK_ARCH}.asm)
-target_include_directories(zelvik_unwind_caller PRIVATE ${PROJECT_SOURCE_DIR})
-set_source_files_properties(unwindCaller-${ZELVIK_ARCH}.asm PROPERTIES OBJECT_DEPENDS
-  ${PROJECT_SOURCE_DIR}/kernels/abi.inc)
-zelvik_add_test(test_kernelUnwind SOURCES test_kernelUnwind.cpp LIBS zelvik_unwind_caller zelvik_kernels zelvik_platform)
+# unwind tables (kernelUnwind.h).
+zelvik_add_test(test_kernelUnwind SOURCES test_kernelUnwind.cpp LIBS zelvik_kernel_unwind zelvik_kernels zelvik_platform)
