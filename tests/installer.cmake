@@ -6,9 +6,10 @@ if(NOT ZELVIK_WINE_RUN)
   return()
 endif()
 
-# What the installed folder must hold: the program, the readme, the run-time
-# DLLs and the plugins in their folders, and the bench where it is built.
-set(installed ${ZELVIK_PROGRAM}.exe README-windows.txt ${ZELVIK_WINDOWS_RUNTIME_FILES})
+# What the installed folder must hold: the program, its check, the readme,
+# the run-time DLLs and the plugins in their folders, and the bench where it
+# is built.
+set(installed ${ZELVIK_PROGRAM}.exe zelvik-check.exe README-windows.txt ${ZELVIK_WINDOWS_RUNTIME_FILES})
 if(ZELVIK_BENCH)
   list(APPEND installed zelvik-bench.exe)
 endif()

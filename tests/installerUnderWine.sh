@@ -4,7 +4,9 @@
 # installed program with no DLL path but its own folder, uninstalls it, and
 # checks that the zip holds the same files as the installed folder. Where the
 # folder holds the bench, zelvik-bench.exe runs a few cases from it and must
-# write its JSON where --benchmark_out says and nowhere else. Uninstalling
+# write its JSON where --benchmark_out says and nowhere else. zelvik-check.exe
+# runs from the installed folder and must pass, with the platform plugin
+# beside it. Uninstalling
 # must leave nothing of ours: no file in the prefix, no registry key (twice:
 # beside the other program's key, which stays, and alone), and nothing written
 # outside the prefix, in a HOME of the test's own.
@@ -113,6 +115,15 @@ fi
 kill "$pid"
 wait "$pid" || true
 
+# The check, as README-windows.txt says to run it: from the installed
+# folder, with its DLLs and plugins alone; every check passes, and the
+# platform plugin it loaded is the folder's.
+(cd "$dir" && WINEPATH= WINEDEBUG=-all,err+module wine zelvik-check.exe) >"$work/check.log" 2>&1 \
+  || { cat "$work/check.log"; fail "the installed zelvik-check.exe failed"; }
+grep -q '^verdict: PASS' "$work/check.log" || { cat "$work/check.log"; fail "zelvik-check.exe gave no PASS verdict"; }
+grep -qF "\\$program\\platforms\\qwindows.dll loaded" "$work/check.log" \
+  || { cat "$work/check.log"; fail "zelvik-check.exe did not load the installed folder's platforms\\qwindows.dll"; }
+
 # The bench, as README-windows.txt says to run it: a short filtered run whose
 # JSON goes to the file named, outside the installed folder, which stays as
 # installed.
@@ -144,4 +155,4 @@ left=$(find "$HOME" -mindepth 1)
 # The zip: one folder named after the package, holding the same files.
 found=$("$cmake" -E tar tf "$zip" | grep -v '/$' | sed "s|^$program-$version-windows/||" | sort)
 diff_lists "The zip" "$expected" "$found"
-echo "installed, started$(grep -qx zelvik-bench.exe <<<"$expected" && echo ", benched") and uninstalled $(basename "$setup") (beside the other program and alone), leaving nothing; $(basename "$zip") holds the same files"
+echo "installed, started, checked$(grep -qx zelvik-bench.exe <<<"$expected" && echo ", benched") and uninstalled $(basename "$setup") (beside the other program and alone), leaving nothing; $(basename "$zip") holds the same files"

@@ -1,5 +1,5 @@
-# The tests' pieces that a program beside them may run too, built with or
-# without the tests (the packages are built without them), each only for a target that
+# The tests' pieces that zelvik-check runs too, built with or without the
+# tests (the packages are built without them), each only for a target that
 # links it.
 
 # The register-checking call thunk (checkedCall.h), apart from its users so

@@ -1,0 +1,17 @@
+// The vector routine through the tests' checked call (tests/checkedCall.h):
+// after each call the callee-saved registers, the stack canaries in the
+// caller's frame, the control bits of MXCSR, the x87 control word and the
+// x87 register stack must be as the convention asks.
+#pragma once
+
+#include <QString>
+
+#include "check/report.h"
+#include "tests/checkedCall.h"
+
+namespace zelvikCheck {
+
+// One checked call of `vector` per matrix of the recorded file.
+Outcome CheckedCalls(checkedCall::Entry vector, const QString& file);
+
+}  // namespace zelvikCheck

@@ -1,0 +1,21 @@
+// Both routines against the results recorded in the tests' fixtures, which
+// zelvik-check carries as resources (:/recorded/<file>): bit for bit.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "check/report.h"
+
+namespace zelvikCheck {
+
+// The determinant a routine gives, called as the window calls it.
+using Routine = std::function<float(const float* matrix, int n)>;
+
+// Every matrix of the recorded file through `routine`, inside the trap
+// guard; fails on any result that differs, a line that cannot be read, or a
+// file without matrices.
+Outcome RecordedResults(const std::string& name, const QString& file, const Routine& routine);
+
+}  // namespace zelvikCheck

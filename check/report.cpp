@@ -1,0 +1,37 @@
+#include "check/report.h"
+
+#include <cstdio>
+
+namespace {
+
+void Print(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void zelvikCheck::Report::Fact(const std::string& name, const std::string& value) { Print(name + ": " + value); }
+
+void zelvikCheck::Report::Add(const Outcome& outcome) {
+  ++checks_;
+  if (!outcome.passed) failed_.push_back(outcome.name);
+  Print((outcome.passed ? "PASS  " : "FAIL  ") + outcome.name + ": " + outcome.figures);
+  // A handful of details is enough to tell the fault; the rest are counted.
+  constexpr std::size_t kMostDetails = 5;
+  for (std::size_t i = 0; i < outcome.details.size() && i < kMostDetails; ++i) Print("      " + outcome.details[i]);
+  if (outcome.details.size() > kMostDetails)
+    Print("      and " + std::to_string(outcome.details.size() - kMostDetails) + " more");
+}
+
+int zelvikCheck::Report::Finish() {
+  if (failed_.empty()) {
+    Print("verdict: PASS, all " + std::to_string(checks_) + " checks passed");
+    return 0;
+  }
+  std::string names;
+  for (const std::string& name : failed_) names += (names.empty() ? "" : "; ") + name;
+  Print("verdict: FAIL, " + std::to_string(failed_.size()) + " of " + std::to_string(checks_) +
+        " checks failed (" + names + ")");
+  return 1;
+}

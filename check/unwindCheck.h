@@ -1,0 +1,12 @@
+// A stack walk and a C++ exception through the vector routine, from its
+// unwind tables (tests/kernelUnwind.h): thrown from inside the heap during
+// an order-6 call, at several depths.
+#pragma once
+
+#include "check/report.h"
+
+namespace zelvikCheck {
+
+Outcome StackWalkAndException();
+
+}  // namespace zelvikCheck
