@@ -10,7 +10,7 @@
 #include "check/heapCheck.h"
 #include "check/recordedCheck.h"
 #include "check/report.h"
-#include "check/routines.h"
+#include "check/checks.h"
 #include "check/startUpCheck.h"
 #include "check/systemInfo.h"
 #include "check/unwindCheck.h"

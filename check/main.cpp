@@ -1,6 +1,6 @@
 // zelvik-check: the checks a Windows user runs from the program's folder
 // (app/README-windows.txt); its report goes into an issue.
-#include "check/routines.h"
+#include "check/checks.h"
 #include "kernels/asmDeterminant.h"
 #include "mainUnit/calcDeterminant.h"
 

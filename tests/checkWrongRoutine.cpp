@@ -2,7 +2,7 @@
 // routine gives the program's result with the lowest bit flipped at order 5,
 // so the check of the recorded results must fail and the program exit with
 // a non-zero status (tests/check.cmake).
-#include "check/routines.h"
+#include "check/checks.h"
 #include "kernels/asmDeterminant.h"
 #include "mainUnit/calcDeterminant.h"
 

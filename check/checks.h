@@ -1,6 +1,6 @@
-// The two routines as zelvik-check calls them: the program's own, or in the
-// test build zelvik-check-wrongRoutine a deliberately wrong vector routine,
-// which its checks must reject.
+// zelvik-check's checks, given the two routines to check: the program's own,
+// or in the test build zelvik-check-wrongRoutine a deliberately wrong vector
+// routine, which the checks must reject.
 #pragma once
 
 #include "tests/checkedCall.h"
@@ -12,8 +12,8 @@ struct Routines {
   float (*compiled)(const float* matrix, int n);  // compiledKernel::CalcDeterminant
 };
 
-// Runs every check of the routines given and prints the report; the exit
-// status (check/checks.cpp).
+// Runs every check with the routines given and prints the report; the exit
+// status.
 int RunChecks(const Routines& routines, int argc, char** argv);
 
 }  // namespace zelvikCheck
