@@ -10,7 +10,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "mainUnit/exceptionBox.h"
+#include "components/errorBox.h"
 #include "mainUnit/mainUnit.h"
 #include "platform/heapTracking.h"
 #include "runtime/errors.h"

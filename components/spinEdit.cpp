@@ -1,4 +1,4 @@
-#include "mainUnit/spinEdit.h"
+#include "components/spinEdit.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>

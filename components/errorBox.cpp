@@ -1,4 +1,4 @@
-#include "mainUnit/exceptionBox.h"
+#include "components/errorBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
