@@ -20,7 +20,7 @@
 #include "platform/target.h"
 #include "platform/win32.h"
 #include "runtime/fpuGuard.h"
-#include "runtime/intConvert.h"
+#include "runtime/intParse.h"
 #include "runtime/numberFormat.h"
 #include "runtime/random.h"
 #include "ui_mainUnit.h"

@@ -17,8 +17,8 @@
 #include "tests/guardedPages.h"
 #include "tests/kernels.h"
 #include "tests/laneModel.h"
-#include "tests/matrices.h"
 #include "tests/recordedResults.h"
+#include "tests/testMatrices.h"
 #include "tests/testSeed.h"
 
 using namespace testMatrices;

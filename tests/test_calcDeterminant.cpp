@@ -6,7 +6,7 @@
 #include "platform/heapTracking.h"
 #include "platform/target.h"
 #include "tests/guardedPages.h"
-#include "tests/matrices.h"
+#include "tests/testMatrices.h"
 #include "tests/testSeed.h"
 
 using compiledKernel::CalcDeterminant;

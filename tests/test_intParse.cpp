@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "runtime/errors.h"
-#include "runtime/intConvert.h"
+#include "runtime/intParse.h"
 
 Q_DECLARE_METATYPE(std::optional<qint32>)
 
@@ -116,4 +116,4 @@ class TestIntConvert : public QObject {
 };
 
 QTEST_GUILESS_MAIN(TestIntConvert)
-#include "test_intConvert.moc"
+#include "test_intParse.moc"

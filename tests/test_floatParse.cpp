@@ -8,7 +8,7 @@
 #include <limits>
 #include <optional>
 
-#include "runtime/floatText.h"
+#include "runtime/floatParse.h"
 #include "tests/commaLocale.h"
 
 namespace {
@@ -144,4 +144,4 @@ class TestFloatText : public QObject {
 };
 
 QTEST_GUILESS_MAIN(TestFloatText)
-#include "test_floatText.moc"
+#include "test_floatParse.moc"
