@@ -30,7 +30,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-class TestFloatText : public QObject {
+class TestFloatParse : public QObject {
   Q_OBJECT
 
  private slots:
@@ -143,5 +143,5 @@ class TestFloatText : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestFloatText)
+QTEST_GUILESS_MAIN(TestFloatParse)
 #include "test_floatParse.moc"

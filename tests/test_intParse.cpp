@@ -9,7 +9,7 @@
 
 Q_DECLARE_METATYPE(std::optional<qint32>)
 
-class TestIntConvert : public QObject {
+class TestIntParse : public QObject {
   Q_OBJECT
 
  private slots:
@@ -115,5 +115,5 @@ class TestIntConvert : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestIntConvert)
+QTEST_GUILESS_MAIN(TestIntParse)
 #include "test_intParse.moc"
