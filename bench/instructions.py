@@ -177,7 +177,7 @@ RULES = (
     (INLINED, "/usr/*", Whole()),
     # The 32-bit assembly's pc thunk is a routine of its own; the other
     # macros of the .inc files are instructions of the line that expands them.
-    (CALLER, "platform/asm/abi.inc", Lines(r"^%macro PC_THUNK\b", r"^%endmacro")),
+    (CALLER, "platform/asm/frames.inc", Lines(r"^%macro PC_THUNK\b", r"^%endmacro")),
     (EXPANSION, "kernels/*.inc", Whole()),
     (EXPANSION, "platform/asm/*.inc", Whole()),
 

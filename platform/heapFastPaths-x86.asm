@@ -22,7 +22,7 @@
 ; (HeapAlloc) or the block (HeapFree); edx  the block (HeapAlloc) or the top
 ; (HeapFree).
 
-%include "platform/asm/abi.inc"
+%include "platform/asm/frames.inc"
 
 %define TOP             0       ; HeapState fields
 %define END             4

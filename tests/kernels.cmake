@@ -5,11 +5,11 @@ set(kernelLibs zelvik_compiled_kernel zelvik_kernels zelvik_runtime zelvik_check
 # The register-checking call thunk, apart from the test so that Qt's compile
 # options (-fPIC) do not reach NASM.
 add_library(zelvik_checked_call STATIC checkedCall-${ZELVIK_ARCH}.asm)
-# It includes platform/asm/abi.inc, named from the project root (NASM's -MD does
+# It includes platform/asm/frames.inc, named from the project root (NASM's -MD does
 # not record the include: see kernels/CMakeLists.txt).
 target_include_directories(zelvik_checked_call PRIVATE ${PROJECT_SOURCE_DIR})
 set_source_files_properties(checkedCall-${ZELVIK_ARCH}.asm PROPERTIES OBJECT_DEPENDS
-  ${PROJECT_SOURCE_DIR}/platform/asm/abi.inc)
+  "${PROJECT_SOURCE_DIR}/platform/asm/frames.inc;${PROJECT_SOURCE_DIR}/platform/asm/abi.inc")
 
 zelvik_add_test(test_calcDeterminant SOURCES test_calcDeterminant.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_asmDeterminant SOURCES test_asmDeterminant.cpp LIBS ${kernelLibs})
@@ -84,5 +84,5 @@ endif()
 add_library(zelvik_unwind_caller STATIC unwindCaller-${ZELVIK_ARCH}.asm)
 target_include_directories(zelvik_unwind_caller PRIVATE ${PROJECT_SOURCE_DIR})
 set_source_files_properties(unwindCaller-${ZELVIK_ARCH}.asm PROPERTIES OBJECT_DEPENDS
-  ${PROJECT_SOURCE_DIR}/platform/asm/abi.inc)
+  "${PROJECT_SOURCE_DIR}/platform/asm/frames.inc;${PROJECT_SOURCE_DIR}/platform/asm/abi.inc")
 zelvik_add_test(test_kernelUnwind SOURCES test_kernelUnwind.cpp LIBS zelvik_unwind_caller zelvik_kernels zelvik_platform)

@@ -5,7 +5,7 @@
 // set them; and a C++ exception thrown there unwinds through the routine's
 // frames to a handler above them, after which the routine still works.
 //
-// The walks read the tables that the frame declarations of platform/asm/abi.inc
+// The walks read the tables that the frame declarations of platform/asm/frames.inc
 // emit: DWARF call-frame information in .eh_frame on Linux and 32-bit
 // Windows, read by the C++ run time's unwinder (_Unwind_Backtrace), and
 // .pdata/.xdata on 64-bit Windows, read by the system's (RtlVirtualUnwind,
