@@ -1,6 +1,7 @@
 // The compiled kernel: its edge orders, row swaps and repeated rows, and its
 // use of the process heap. Its bits are held by test_compiledResults and
-// test_compiledExtended.
+// test_compiledExtended, its exact small-integer cases by the table over
+// both kernels in test_asmDeterminant.
 #include <QtTest>
 
 #include "mainUnit/calcDeterminant.h"
@@ -22,15 +23,6 @@ class TestCalcDeterminant : public QObject {
   Q_OBJECT
 
  private slots:
-  void exactOnSmallIntegers() {
-    testSeed::SeedReport seeds;
-    for (int n = 2; n <= 6; ++n)
-      for (std::uint32_t i = 1; i <= 40; ++i) {
-        const auto a = SmallIntegers(n, seeds(i));
-        QCOMPARE(double(CalcDeterminant(a.data(), n)), double(ExactDeterminant(a, n)));
-      }
-  }
-
   void ordersBelowTwoGiveZero_data() {
     QTest::addColumn<int>("n");
     QTest::newRow("order 1") << 1;
