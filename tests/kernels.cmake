@@ -40,18 +40,20 @@ if(ZELVIK_ARCH STREQUAL x86 AND NOT WIN32)
   zelvik_add_test(test_heapFastPaths SOURCES test_heapFastPaths.cpp LIBS zelvik_platform zelvik_checked_call)
 endif()
 
-# The compiled kernel against an MPFR model of its program's rounding, and
-# against its results recorded in one file per program (the 32-bit one rounds
-# its extended intermediates once), which makeCompiledResults writes for the
-# build it runs in. Linux only: MPFR is not built for MinGW, and the results
-# were recorded on Linux.
+# The compiled kernel against its results recorded in one file per program
+# (the 32-bit one rounds its extended intermediates once), which
+# makeCompiledResults writes for the build it runs in: on every target, the
+# Windows programs against the results recorded on Linux.
+zelvik_add_test(test_compiledResults SOURCES test_compiledResults.cpp LIBS ${kernelLibs})
+target_compile_definitions(test_compiledResults PRIVATE
+  ZELVIK_COMPILED_RESULTS="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/compiledResults-${ZELVIK_ARCH}.txt")
+
+# The compiled kernel against an MPFR model of its program's rounding. Linux
+# only: MPFR is not built for MinGW.
 if(NOT WIN32)
   include(findMpfr.cmake)
   zelvik_add_test(test_compiledExtended SOURCES test_compiledExtended.cpp roundingModel.h
     LIBS ${kernelLibs} zelvik_mpfr)
-  zelvik_add_test(test_compiledResults SOURCES test_compiledResults.cpp LIBS ${kernelLibs})
-  target_compile_definitions(test_compiledResults PRIVATE
-    ZELVIK_COMPILED_RESULTS="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/compiledResults-${ZELVIK_ARCH}.txt")
   add_executable(makeCompiledResults fixtures/makeCompiledResults.cpp)
   target_include_directories(makeCompiledResults PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(makeCompiledResults PRIVATE zelvik_compiled_kernel zelvik_runtime)
