@@ -11,7 +11,7 @@
 #include "bench/compilerVariantList.h"
 #include "bench/matrices.h"
 #include "mainUnit/calcDeterminant.h"
-#include "tests/matrices.h"
+#include "tests/testMatrices.h"
 
 using benchMatrices::kHighestCheckedOrder;
 using testMatrices::Bits;

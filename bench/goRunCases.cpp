@@ -11,10 +11,10 @@
 
 #include "bench/perCall.h"
 #include "bench/use.h"
+#include "components/memoLines.h"
+#include "components/spinEdit.h"
 #include "mainUnit/mainUnit.h"
-#include "mainUnit/memoLines.h"
 #include "mainUnit/randomMatrix.h"
-#include "mainUnit/spinEdit.h"
 #include "platform/win32.h"
 #include "runtime/fpuGuard.h"
 #include "runtime/numberFormat.h"

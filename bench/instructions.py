@@ -177,8 +177,9 @@ RULES = (
     (INLINED, "/usr/*", Whole()),
     # The 32-bit assembly's pc thunk is a routine of its own; the other
     # macros of the .inc files are instructions of the line that expands them.
-    (CALLER, "kernels/abi.inc", Lines(r"^%macro PC_THUNK\b", r"^%endmacro")),
+    (CALLER, "platform/asm/frames.inc", Lines(r"^%macro PC_THUNK\b", r"^%endmacro")),
     (EXPANSION, "kernels/*.inc", Whole()),
+    (EXPANSION, "platform/asm/*.inc", Whole()),
 
     # The compiled kernel: the fixed forms are the anonymous namespace's.
     ("leaf", CPP_KERNEL, Lines(r"^namespace \{", r"^\}\s*// namespace")),

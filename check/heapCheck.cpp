@@ -10,7 +10,7 @@
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
 #include "tests/fpuState.h"
-#include "tests/matrices.h"
+#include "tests/testMatrices.h"
 
 namespace {
 

@@ -44,7 +44,7 @@ endfunction()
 
 # zelvik_place_hot_code(<target>)
 #   C++ and NASM sources of <target>: the placement above. The NASM side is
-#   read by kernels/abi.inc (ROUTINE_ENTRY, LOOP_HEAD).
+#   read by platform/asm/frames.inc (ROUTINE_ENTRY, LOOP_HEAD).
 # zelvik_place_hot_code(SOURCES <file>...)
 #   Those C++ sources only, of the targets in the calling directory.
 function(zelvik_place_hot_code)

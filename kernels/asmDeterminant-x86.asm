@@ -25,7 +25,7 @@
 ; movups, since a Windows caller gives 4-byte alignment only.
 ;
 ; The frames, the registers saved in them and every move of esp inside them
-; are declared with the FRAME_ and STACK_ macros of abi.inc, which emit the
+; are declared with the FRAME_ and STACK_ macros of frames.inc, which emit the
 ; unwind tables that debuggers, profilers and C++ exceptions read.
 
 %include "kernels/determinantForms.inc"

@@ -11,16 +11,16 @@
 #include <cstddef>
 #include <string>
 
+#include "components/anchors.h"
+#include "components/errorBox.h"
+#include "components/memoLines.h"
+#include "components/windowPlace.h"
 #include "kernels/asmDeterminant.h"
-#include "mainUnit/anchors.h"
-#include "mainUnit/exceptionBox.h"
-#include "mainUnit/memoLines.h"
 #include "mainUnit/randomMatrix.h"
-#include "mainUnit/windowPlace.h"
 #include "platform/target.h"
 #include "platform/win32.h"
 #include "runtime/fpuGuard.h"
-#include "runtime/intConvert.h"
+#include "runtime/intParse.h"
 #include "runtime/numberFormat.h"
 #include "runtime/random.h"
 #include "ui_mainUnit.h"

@@ -1,8 +1,8 @@
 ; The process heap's fast paths for the 32-bit programs: HeapAlloc and
 ; HeapFree for a block on top of heap.cpp's stack, stdcall as on Windows.
 ; GCC's code for the same C++ saved and restored two registers and reloaded
-; the arguments for the slow paths: 2 to 3 ns a block pair inside an
-; expansion. These use eax, ecx and edx only, and leave the arguments where
+; the arguments for the slow paths, on every block pair of an expansion.
+; These use eax, ecx and edx only, and leave the arguments where
 ; the caller put them, so a slow path is a jump. Linux only: on Windows the
 ; heap is kernel32's.
 ;
@@ -22,7 +22,7 @@
 ; (HeapAlloc) or the block (HeapFree); edx  the block (HeapAlloc) or the top
 ; (HeapFree).
 
-%include "kernels/abi.inc"
+%include "platform/asm/frames.inc"
 
 %define TOP             0       ; HeapState fields
 %define END             4

@@ -2,7 +2,7 @@
 // taken through it beside it. Used from one thread only.
 //
 // The kernels call HeapAlloc and HeapFree through the record's entries
-// (platform/win32.h and kernels/abi.inc bind them); each entry calls
+// (platform/win32.h and platform/asm/heap.inc bind them); each entry calls
 // kernel32's function and notes the block. The kernels take and return their
 // blocks in strict LIFO order, at most one per recursion level, so the record
 // is a stack of (block, epoch): a request pushes, the free of the

@@ -13,7 +13,7 @@ inline constexpr const char kProgramName[] = "zelvik-x64";
 using SingleEval = float;
 using DoubleEval = double;
 // Nothing of the program runs on the x87, so the trap guard leaves its
-// control word alone (a mode-changing fldcw costs about 80 ns here).
+// control word alone (a mode-changing fldcw is slow).
 inline constexpr bool kComputesOnX87 = false;
 #elif defined(__i386__) || defined(_M_IX86)
 inline constexpr const char kTargetSuffix[] = " - x86";

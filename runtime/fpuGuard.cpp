@@ -56,8 +56,8 @@ FpState SaveFpState() {
 // Loads `state` with the exception flags cleared, so that nothing raised
 // inside the guard is seen outside it. The x87 word is loaded where the
 // guard changed it: always where the program computes on the x87, after a
-// trap on x86-64 (a mode-changing fldcw costs about 80 ns, so a return
-// leaves the untouched word alone).
+// trap on x86-64 (a mode-changing fldcw is slow, so a return leaves the
+// untouched word alone).
 void RestoreFpState(const FpState& state, bool afterTrap) {
   std::uint32_t mxcsr = state.mxcsr & ~kMxcsrFlags;
   if (zelvik::kComputesOnX87 || afterTrap) asm volatile("fnclex\n\tfldcw %0" : : "m"(state.x87Control));

@@ -3,8 +3,9 @@
 //
 // TRAP_GUARD_POINT(env) saves the guard point and returns 0; a trap, or
 // JumpToGuard, comes back to it with 1. Neither side unwinds the frames in
-// between: the kernels' assembly frames have no unwind information, and no
-// frame inside the guard holds anything to unwind (see fpuGuard.h).
+// between, although the kernels' assembly frames carry unwind information
+// (.pdata/.xdata on win64, .eh_frame elsewhere): no frame inside the guard
+// holds anything to unwind (see fpuGuard.h), and the jump needs none.
 #pragma once
 
 #include <setjmp.h>

@@ -16,7 +16,7 @@
 ; Registers: r11 fn until the call; r10 block; rax, rcx, rsi, rdi for the
 ; fill and the copy.
 
-%include "kernels/abi.inc"
+%include "platform/asm/frames.inc"
 
 GLOBAL_C CheckedCall
 

@@ -26,7 +26,7 @@
 ; Registers: eax block (or, at the start, which entry); ecx the static
 ; storage's base, then fn; esi, edi, ecx for the fill and the copy.
 
-%include "kernels/abi.inc"
+%include "platform/asm/frames.inc"
 
 GLOBAL_C CheckedCall
 GLOBAL_C CheckedCoreCall

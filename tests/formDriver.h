@@ -12,7 +12,7 @@
 #include <QtTest>
 #include <cmath>
 
-#include "mainUnit/spinEdit.h"
+#include "components/spinEdit.h"
 #include "runtime/numberFormat.h"
 
 namespace formDriver {

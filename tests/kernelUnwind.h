@@ -3,7 +3,7 @@
 // handler walks the stack and throws a C++ exception to a handler above the
 // routine. test_kernelUnwind and zelvik-check judge what the walks found.
 //
-// The walks read the tables that the frame declarations of kernels/abi.inc
+// The walks read the tables that the frame declarations of platform/asm/frames.inc
 // emit: DWARF call-frame information in .eh_frame on Linux and 32-bit
 // Windows, read by the C++ run time's unwinder (_Unwind_Backtrace), and
 // .pdata/.xdata on 64-bit Windows, read by the system's (RtlVirtualUnwind,

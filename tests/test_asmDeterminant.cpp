@@ -2,7 +2,8 @@
 // contract with callers: buffer bounds, alignment, preserved registers and
 // control words, its caller's stack untouched, no spurious traps, heap use.
 // The tables call the entry through the checked call (tests/checkedCall.h)
-// and draw their matrices from the seeds of tests/testSeed.h.
+// and draw their matrices from the seeds of tests/testSeed.h. The exact
+// small-integer cases are one table over both kernels.
 #include <QtTest>
 
 #include <cstring>
@@ -17,8 +18,8 @@
 #include "tests/guardedPages.h"
 #include "tests/kernels.h"
 #include "tests/laneModel.h"
-#include "tests/matrices.h"
 #include "tests/recordedResults.h"
+#include "tests/testMatrices.h"
 #include "tests/testSeed.h"
 
 using namespace testMatrices;
@@ -82,20 +83,26 @@ class TestAsmDeterminant : public QObject {
     }
   }
 
+  // Both kernels, the vector one through the checked call: small integers
+  // keep every product and sum exact in float, so each gives the exact
+  // determinant.
   void exactOnSmallIntegers_data() {
+    QTest::addColumn<testKernels::CheckedKernel>("kernel");
     QTest::addColumn<int>("n");
-    for (int n = 2; n <= 6; ++n) QTest::addRow("order %d", n) << n;
+    for (auto [name, kernel] : testKernels::kBothChecked)
+      for (int n = 2; n <= 6; ++n) QTest::addRow("%s, order %d", name, n) << kernel << n;
   }
   void exactOnSmallIntegers() {
+    QFETCH(testKernels::CheckedKernel, kernel);
     QFETCH(int, n);
     testSeed::SeedReport seeds;
     for (std::uint32_t i = 1; i <= 40; ++i) {
       const auto a = SmallIntegers(n, seeds(i));
-      const Checked call = CheckedAsm(a, n);
+      const Checked call = kernel(a.data(), n);
       QVERIFY2(call.faults.isEmpty(), call.faults.constData());
       QCOMPARE(double(call.result), double(ExactDeterminant(a, n)));
     }
-    const Checked identity = CheckedAsm(Identity(n), n);
+    const Checked identity = kernel(Identity(n).data(), n);
     QVERIFY2(identity.faults.isEmpty(), identity.faults.constData());
     QCOMPARE(identity.result, 1.0f);
   }

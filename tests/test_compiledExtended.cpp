@@ -9,9 +9,9 @@
 
 #include "mainUnit/calcDeterminant.h"
 #include "runtime/fpuGuard.h"
-#include "tests/matrices.h"
-#include "tests/testSeed.h"
 #include "tests/roundingModel.h"
+#include "tests/testMatrices.h"
+#include "tests/testSeed.h"
 
 using namespace testMatrices;
 using roundingModel::Format;

@@ -8,8 +8,8 @@
 
 #include "mainUnit/calcDeterminant.h"
 #include "runtime/fpuGuard.h"
-#include "tests/matrices.h"
 #include "tests/recordedResults.h"
+#include "tests/testMatrices.h"
 
 class TestCompiledResults : public QObject {
   Q_OBJECT

@@ -10,7 +10,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "mainUnit/exceptionBox.h"
+#include "components/errorBox.h"
 #include "mainUnit/mainUnit.h"
 #include "platform/heapTracking.h"
 #include "runtime/errors.h"
@@ -237,7 +237,7 @@ class TestErrorBox : public QObject {
   }
   void endingAnswers() {
     QFETCH(Answer, answer);
-    errorBox::ExceptionBox errors;
+    errorBox::ErrorBox errors;
     QTimer safety;  // ends a loop that nothing else ends
     safety.setSingleShot(true);
     connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
@@ -296,7 +296,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], kWithoutEventLoop) == 0) {
     BoxDriver driver(Answer::Cancel);
-    errorBox::ExceptionBox errors;
+    errorBox::ErrorBox errors;
     errors.Show(rtl::EOverflow());
     return 3;  // not reached: Cancel exits with 0
   }

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "mainUnit/anchors.h"
+#include "components/anchors.h"
 #include "mainUnit/mainUnit.h"
 #include "platform/target.h"
 #include "tests/formDriver.h"

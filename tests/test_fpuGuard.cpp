@@ -16,7 +16,7 @@
 #include "runtime/fpuGuard.h"
 #include "tests/fpuState.h"
 #include "tests/kernels.h"
-#include "tests/matrices.h"
+#include "tests/testMatrices.h"
 
 using namespace fpuState;
 using namespace testKernels;

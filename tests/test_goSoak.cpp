@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "components/memoLines.h"
 #include "mainUnit/mainUnit.h"
-#include "mainUnit/memoLines.h"
 #include "platform/heapTracking.h"
 #include "runtime/numberFormat.h"
 #include "tests/formDriver.h"

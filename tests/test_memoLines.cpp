@@ -5,7 +5,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "mainUnit/memoLines.h"
+#include "components/memoLines.h"
 
 class TestMemoLines : public QObject {
   Q_OBJECT

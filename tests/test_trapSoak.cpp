@@ -13,8 +13,8 @@
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
 #include "tests/fpuState.h"
-#include "tests/matrices.h"
 #include "tests/processMemory.h"
+#include "tests/testMatrices.h"
 
 using namespace fpuState;
 using namespace testMatrices;

@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "components/windowPlace.h"
 #include "mainUnit/mainUnit.h"
-#include "mainUnit/windowPlace.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 ; result. Frame (rsp after the sub): [rsp+0..31] AsmDeterminant's argument
 ; area, 8 bytes of padding to 16-byte alignment; the eight pushes above.
 
-%include "kernels/abi.inc"
+%include "platform/asm/frames.inc"
 
 EXTERN_C AsmDeterminant
 GLOBAL_C UnwindCaller

@@ -10,7 +10,7 @@
 ; [esp+0..15] the saved ebx, esi, edi, ebp, 12 bytes of padding; entered at
 ; 12 mod 16, the call is on a 16-byte boundary.
 
-%include "kernels/abi.inc"
+%include "platform/asm/frames.inc"
 
 EXTERN_C AsmDeterminant
 GLOBAL_C UnwindCaller

@@ -1,4 +1,4 @@
-#include "mainUnit/exceptionBox.h"
+#include "components/errorBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,7 +44,7 @@ QString CopiedText(const QMessageBox& box) {
 
 QString BoxTitle() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
-void ExceptionBox::Show(const std::exception& error) {
+void ErrorBox::Show(const std::exception& error) {
   if (!enabled_) return;
   QMessageBox box(QMessageBox::Critical, BoxTitle(), BoxText(MessageOf(error)),
                   QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
@@ -66,8 +66,8 @@ void ExceptionBox::Show(const std::exception& error) {
     std::exit(0);
 }
 
-ExceptionBox& Application() {
-  static ExceptionBox box;
+ErrorBox& Application() {
+  static ErrorBox box;
   return box;
 }
 

@@ -1,4 +1,4 @@
-#include "mainUnit/anchors.h"
+#include "components/anchors.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "mainUnit/windowPlace.h"
+#include "components/windowPlace.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "runtime/errors.h"
-#include "runtime/intConvert.h"
+#include "runtime/intParse.h"
 
 Q_DECLARE_METATYPE(std::optional<qint32>)
 
-class TestIntConvert : public QObject {
+class TestIntParse : public QObject {
   Q_OBJECT
 
  private slots:
@@ -115,5 +115,5 @@ class TestIntConvert : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestIntConvert)
-#include "test_intConvert.moc"
+QTEST_GUILESS_MAIN(TestIntParse)
+#include "test_intParse.moc"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <optional>
 
-#include "runtime/floatText.h"
+#include "runtime/floatParse.h"
 #include "tests/commaLocale.h"
 
 namespace {
@@ -30,7 +30,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-class TestFloatText : public QObject {
+class TestFloatParse : public QObject {
   Q_OBJECT
 
  private slots:
@@ -143,5 +143,5 @@ class TestFloatText : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestFloatText)
-#include "test_floatText.moc"
+QTEST_GUILESS_MAIN(TestFloatParse)
+#include "test_floatParse.moc"

@@ -19,7 +19,7 @@ QString BoxText(const QString& message);
 // The box's title: the program's file name without folder and extension.
 QString BoxTitle();
 
-class ExceptionBox {
+class ErrorBox {
  public:
   // Shows the modal error box for `error`, unless boxes are switched off.
   // OK returns. Cancel, Escape or closing the box switches boxes off and
@@ -34,7 +34,7 @@ class ExceptionBox {
 };
 
 // The application's error box.
-ExceptionBox& Application();
+ErrorBox& Application();
 
 // Runs handler(); a std::exception it throws goes to the application's box.
 template <class F>

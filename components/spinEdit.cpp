@@ -1,4 +1,4 @@
-#include "mainUnit/spinEdit.h"
+#include "components/spinEdit.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-#include "runtime/floatText.h"
+#include "runtime/floatParse.h"
 #include "runtime/numberFormat.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/intConvert.h"
+#include "runtime/intParse.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "runtime/floatText.h"
+#include "runtime/floatParse.h"
 
 #include <charconv>
 #include <cstdint>

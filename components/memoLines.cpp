@@ -1,4 +1,4 @@
-#include "mainUnit/memoLines.h"
+#include "components/memoLines.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
