@@ -1,4 +1,4 @@
-#include "bench/compilerVariants.h"
+#include "bench/studies/compilerVariants/compilerVariants.h"
 
 #include <cinttypes>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "bench/compilerVariantList.h"
+#include "bench/studies/compilerVariants/compilerVariantList.h"
 #include "bench/matrices.h"
 #include "mainUnit/calcDeterminant.h"
 #include "tests/matrices.h"
