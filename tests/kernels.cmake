@@ -86,3 +86,6 @@ target_include_directories(zelvik_unwind_caller PRIVATE ${PROJECT_SOURCE_DIR})
 set_source_files_properties(unwindCaller-${ZELVIK_ARCH}.asm PROPERTIES OBJECT_DEPENDS
   ${PROJECT_SOURCE_DIR}/kernels/abi.inc)
 zelvik_add_test(test_kernelUnwind SOURCES test_kernelUnwind.cpp LIBS zelvik_unwind_caller zelvik_kernels zelvik_platform)
+
+# The recorded results' reader, shared by these tests and the bench.
+zelvik_add_test(test_recordedResultsFile SOURCES test_recordedResultsFile.cpp recordedResultsFile.h)
