@@ -1,14 +1,19 @@
 #!/usr/bin/python3
-"""Compares two zelvik-bench runs case by case: the medians of ns_per_call
-(or another counter) side by side and their ratio. For experiments such as
-one build of the compiled kernel against another.
+"""Compares one counter of two sets of zelvik-bench runs case by case: the
+median of a per-unit counter (ns_per_leaf, ns_per_pair, heap_ns_per_pair,
+...) over the runs of each side, side by side, and their ratio.
 
-    /usr/bin/python3 bench/compare.py before.json after.json [--counter ns_per_leaf]
+Times are compared with Google Benchmark's own tool (Debian's
+libbenchmark-tools), with its Mann-Whitney U test over the repetitions:
 
-Several files per side, separated by "vs", give the median over the runs of
-each side:
+    /usr/bin/python3 /usr/share/benchmark/compare.py benchmarks before.json after.json
+    /usr/bin/python3 /usr/share/benchmark/compare.py filters run.json Compiled Asm
 
-    /usr/bin/python3 bench/compare.py a1.json a2.json vs b1.json b2.json"""
+This script does what that tool does not: it reads the bench's own counters
+rather than real_time and cpu_time, and takes several runs per side:
+
+    /usr/bin/python3 bench/compare.py before.json after.json --counter ns_per_leaf
+    /usr/bin/python3 bench/compare.py a1.json a2.json vs b1.json b2.json --counter ns_per_leaf"""
 
 import argparse
 import statistics
@@ -32,7 +37,7 @@ def medians(paths, counter):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("files", nargs="+")
-    parser.add_argument("--counter", default="ns_per_call")
+    parser.add_argument("--counter", required=True, help="the counter, e.g. ns_per_leaf")
     args = parser.parse_args()
     if "vs" in args.files:
         cut = args.files.index("vs")

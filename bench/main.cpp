@@ -1,7 +1,7 @@
-// zelvik-bench: both kernels, the compiled kernel's variants from other
-// compilers and flags, and the floor at each order, the layers under
-// and around them, a GO run's own work and LU beside the method, with Google
-// Benchmark.
+// zelvik-bench: both kernels and the floor at each order, the layers under
+// and around them and a GO run's own work, with Google Benchmark; built with
+// the studies (ZELVIK_BENCH_STUDIES), the compiled kernel's variants from
+// other compilers and flags and LU beside the method too.
 //
 // Besides the library's --benchmark_* flags:
 //   --zelvik_order13   adds order 13 to the determinant cases (about 13 times
@@ -28,9 +28,11 @@
 #include "bench/goRunCases.h"
 #include "bench/kernelCases.h"
 #include "bench/layerCases.h"
-#include "bench/luCases.h"
 #include "bench/plainCounters.h"
-#include "bench/variantCases.h"
+#if ZELVIK_BENCH_STUDIES
+#include "bench/studies/compilerVariants/variantCases.h"
+#include "bench/studies/lu/luCases.h"
+#endif
 #include "platform/cpuBrand.h"
 #include "platform/target.h"
 #include "runtime/numberFormat.h"
@@ -74,11 +76,13 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "zelvik-bench: the floor routine is wrong, no figures: %s\n", failure.c_str());
     return EXIT_FAILURE;
   }
+#if ZELVIK_BENCH_STUDIES
   const std::string luFailure = LuCheckFailure();
   if (!luFailure.empty()) {
     std::fprintf(stderr, "zelvik-bench: the LU routine is wrong, no figures: %s\n", luFailure.c_str());
     return EXIT_FAILURE;
   }
+#endif
   benchmark::AddCustomContext("zelvik_program", zelvik::kProgramName);
   benchmark::AddCustomContext("cpu_model", platform::CpuBrand());
   // What bench/plot.py turns the floor's ns per leaf into cycles with, and
@@ -94,10 +98,16 @@ int main(int argc, char* argv[]) {
   benchmark::AddCustomContext("floor_pipe_bound_cycles_per_leaf", bound);
 
   RegisterKernelCases(order13 ? 13 : kMaxOrder);
+  // The studies' cases (bench/studies/) among the bench's own, in the order
+  // the bench has always registered them.
+#if ZELVIK_BENCH_STUDIES
   RegisterVariantCases(order13 ? 13 : kMaxOrder);
+#endif
   RegisterLayerCases();
   RegisterGoRunCases();
+#if ZELVIK_BENCH_STUDIES
   RegisterLuCases();
+#endif
   PlainCounters display;
   benchmark::RunSpecifiedBenchmarks(&display);
   benchmark::Shutdown();

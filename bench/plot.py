@@ -14,20 +14,25 @@ Needs Debian's python3-matplotlib (hence /usr/bin/python3)."""
 import argparse
 import sys
 
-try:
-    import matplotlib
-except ImportError:
-    sys.exit("bench/plot.py needs matplotlib, Debian's python3-matplotlib: apt-get install python3-matplotlib "
-             "(bash bench/run.sh installs it)")
-
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
-from matplotlib.ticker import FuncFormatter  # noqa: E402
-
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from results import (ROUTINE_LABELS, ROUTINES, SETTLED_ORDERS, Results, combined_spread,  # noqa: E402
                      difference_text, format_ns, variant_build, variant_label, variant_of, variant_parts,
                      variant_routine)
+
+
+def pyplot():
+    """matplotlib's pyplot and FuncFormatter, imported when a plot is drawn:
+    the tables need neither, so they are made (and tested) without it."""
+    try:
+        import matplotlib
+    except ImportError:
+        sys.exit("bench/plot.py needs matplotlib, Debian's python3-matplotlib: apt-get install python3-matplotlib "
+                 "(bash bench/run.sh installs it)")
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    from matplotlib.ticker import FuncFormatter
+    return plt, FuncFormatter
+
 
 COLOURS = {"Compiled": "#1f77b4", "Asm": "#d62728", "Floor": "#2ca02c"}
 MARKERS = {"Compiled": "o", "Asm": "s", "Floor": "^"}
@@ -38,6 +43,7 @@ STYLES = ("-", "--", ":", "-.")
 def leaf_axis(ax, orders):
     """A log axis of ns per leaf against the orders, as both plots draw it."""
     ax.set_yscale("log")
+    _, FuncFormatter = pyplot()
     ax.yaxis.set_major_formatter(FuncFormatter(lambda y, _: f"{y:g}"))
     ax.yaxis.set_minor_formatter(FuncFormatter(lambda y, _: f"{y:g}" if str(y)[0] in "25" else ""))
     ax.set_xlabel("matrix order n")
@@ -46,6 +52,7 @@ def leaf_axis(ax, orders):
 
 
 def plot(runs, path):
+    plt, _ = pyplot()
     fig, ax = plt.subplots(figsize=(9, 5.6), dpi=110)
     for run, style in zip(runs, STYLES):
         for routine in ROUTINES:
@@ -175,6 +182,7 @@ def variant_look(name):
 def variants_plot(runs, path):
     """ns per leaf against the order, one panel per program: each timed
     variant, the shipped build, ASM and the floor."""
+    plt, _ = pyplot()
     fig, axes = plt.subplots(1, len(runs), figsize=(6.2 * len(runs) + 3.4, 6.2), dpi=110, sharey=True,
                              squeeze=False)
     # One legend over the panels, in the bench's order of the variants: the

@@ -14,11 +14,11 @@
 #                                               is left to a full run
 #   bash bench/run.sh --plot-only               redraw from the last runs' JSON
 #   bash bench/run.sh --instructions [...]      the instruction counts alone
-#                                               (bench/instructions.sh), to
+#                                               (bench/studies/instructions/instructions.sh), to
 #                                               build/bench/instructions.md;
 #                                               docs/ is left to a full run
 #   bash bench/run.sh --offsets                 each kernel at eight code
-#                                               offsets (bench/offsets.sh)
+#                                               offsets (bench/studies/offsets/offsets.sh)
 #
 # ZELVIK_BENCH_CPU: the CPU the runs are pinned to with taskset (default the
 # last one; "none" leaves them unpinned); the script warns when other work
@@ -33,8 +33,8 @@ invocation="bash bench/run.sh${1:+ $1}"
 
 mode=full
 case "${1:-}" in
-  --instructions) shift; exec bash bench/instructions.sh --json-dir "$out" --out "$out/instructions.md" "$@" ;;
-  --offsets) shift; exec bash bench/offsets.sh "$@" ;;
+  --instructions) shift; exec bash bench/studies/instructions/instructions.sh --json-dir "$out" --out "$out/instructions.md" "$@" ;;
+  --offsets) shift; exec bash bench/studies/offsets/offsets.sh "$@" ;;
   --quick) mode=quick; shift ;;
   --plot-only) mode=plot ;;
 esac
@@ -61,7 +61,7 @@ if [ "$mode" != plot ]; then
   pin=()
   [ "$cpu" != none ] && command -v taskset >/dev/null && pin=(taskset -c "$cpu")
   for preset in x64 x86; do
-    cmake --preset "$preset" -DZELVIK_BENCH=ON >/dev/null
+    cmake --preset "$preset" -DZELVIK_BENCH=ON -DZELVIK_BENCH_STUDIES=ON >/dev/null
     cmake --build --preset "$preset" -j"$(nproc)" --target zelvik-bench
   done
   [ "$mode" = quick ] && echo "=== A quick run: both kernels and the floor at orders 8 to 12; the reference figures" \
@@ -83,7 +83,7 @@ if [ "$mode" != plot ]; then
     exit 0
   fi
   # After the timed runs, so that the counts' builds do not disturb them.
-  bash bench/instructions.sh --json-dir "$out" --out docs/bench-instructions.md
+  bash bench/studies/instructions/instructions.sh --json-dir "$out" --out docs/bench-instructions.md
 fi
 
 for file in "${json[@]}"; do
@@ -94,7 +94,7 @@ done
   --png docs/bench-leaf.png --table docs/bench-table.md \
   --variants-png docs/bench-variants.png --variants-table docs/bench-variants.md
 /usr/bin/python3 bench/overheads.py "${json[@]}" | tee docs/bench-overheads.md
-/usr/bin/python3 bench/luTable.py "${json[@]}" | tee docs/bench-lu.md
+/usr/bin/python3 bench/studies/lu/luTable.py "${json[@]}" | tee docs/bench-lu.md
 echo "Wrote docs/bench-leaf.png, docs/bench-table.md, docs/bench-variants.png, docs/bench-variants.md," \
   "docs/bench-overheads.md and docs/bench-lu.md"
 echo

@@ -226,8 +226,10 @@ class BenchSmoke : public QObject {
     QTest::newRow("GuardEntryExit") << "GuardEntryExit" << 0.0 << 0.0;
     for (const char* step : {"Work", "Fill", "Format", "Append", "Handler", "PaneUpdate"})
       QTest::addRow("GoRun%s/10", step) << QString("GoRun%1/10").arg(step) << 0.0 << 0.0;
-    QTest::newRow("LU/4") << "LU/4" << 0.0 << 0.0;
-    QTest::newRow("LU/17") << "LU/17" << 0.0 << 0.0;
+    if (ZELVIK_BENCH_STUDIES) {
+      QTest::newRow("LU/4") << "LU/4" << 0.0 << 0.0;
+      QTest::newRow("LU/17") << "LU/17" << 0.0 << 0.0;
+    }
   }
   void countersPerUnitOfWork() {
     QFETCH(QString, name);
@@ -248,8 +250,14 @@ class BenchSmoke : public QObject {
   // bench's order, with its status and its command; a timed one has its
   // cases with the shipped kernel's counters, any other none. The command
   // keeps what the method needs of the compiler.
+  // Built without the studies (ZELVIK_BENCH_STUDIES), the bench has none of
+  // them: no variant in the context.
   void reportsEachCompilerVariant() {
     const QJsonObject context = output_.value("context").toObject();
+    if (!ZELVIK_BENCH_STUDIES) {
+      QVERIFY(!context.contains("compiled_variants"));
+      return;
+    }
     const QStringList names = context.value("compiled_variants").toString().split(',');
     QCOMPARE(names, (QStringList{"gcc12-O2", "gcc12-O3", "gcc12-O3-v3", "clang14-O2", "clang14-O3", "clang14-O3-v3",
                                  "clang16-O2", "clang16-O3", "clang16-O3-v3"}));
@@ -316,9 +324,12 @@ class BenchSmoke : public QObject {
     QList<int> expected;
     for (int n = 2; n <= highest; ++n) expected.append(n);
     for (auto it = variantOrders.cbegin(); it != variantOrders.cend(); ++it) QCOMPARE(it.value(), expected);
-    // LU at every order the window offers from 4 on, whatever the flags.
+    if (!ZELVIK_BENCH_STUDIES) QVERIFY(variantOrders.isEmpty());
+    // LU (a study) at every order the window offers from 4 on, whatever the
+    // flags.
     for (int n = 2; n <= 18; ++n)
-      QVERIFY2(names.contains(QString("LU/%1").arg(n)) == (n >= 4 && n <= 17), qPrintable(QString("LU/%1").arg(n)));
+      QVERIFY2(names.contains(QString("LU/%1").arg(n)) == (ZELVIK_BENCH_STUDIES && n >= 4 && n <= 17),
+               qPrintable(QString("LU/%1").arg(n)));
   }
 
   void refusesUnknownFlags() {

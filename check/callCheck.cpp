@@ -6,20 +6,20 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/recordedResultFile.h"
+#include "check/recordedCheck.h"
 
 zelvikCheck::Outcome zelvikCheck::CheckedCalls(checkedCall::Entry vector, const QString& file) {
   Outcome outcome{"checked call, ASM", false, {}, {}};
-  QList<RecordedLine> lines;
-  if (!ReadRecordedResults(file, &lines) || lines.isEmpty()) {
+  const std::vector<recordedResults::Line> lines = RecordedLines(file);
+  if (lines.empty()) {
     outcome.figures = "no recorded matrices in " + file.toStdString();
     return outcome;
   }
   int calls = 0, clean = 0, lowest = 99, highest = -1;
   QList<QByteArray> kept;  // what the calls kept, by name
-  for (const RecordedLine& line : lines) {
+  for (const recordedResults::Line& line : lines) {
     if (!line.read) continue;
-    const std::vector<float> matrix = RecordedMatrix(line.elements);
+    const std::vector<float> matrix = recordedResults::Matrix(line.elements);
     const checkedCall::Record record = checkedCall::Call(vector, matrix.data(), AsmCount(line.n));
     ++calls;
     lowest = std::min(lowest, line.n);
@@ -37,7 +37,7 @@ zelvikCheck::Outcome zelvikCheck::CheckedCalls(checkedCall::Entry vector, const 
       continue;
     }
     for (const QByteArray& fault : faults.split('\n'))
-      outcome.details.push_back("order " + std::to_string(line.n) + ", line " + std::to_string(line.lineNumber) +
+      outcome.details.push_back("order " + std::to_string(line.n) + ", line " + std::to_string(line.number) +
                                 ": " + fault.toStdString());
   }
   outcome.passed = calls > 0 && clean == calls;

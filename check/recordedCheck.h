@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 #include "check/report.h"
+#include "tests/recordedResultsFile.h"
 
 namespace zelvikCheck {
 
@@ -17,5 +19,9 @@ using Routine = std::function<float(const float* matrix, int n)>;
 // guard; fails on any result that differs, a line that cannot be read, or a
 // file without matrices.
 Outcome RecordedResults(const std::string& name, const QString& file, const Routine& routine);
+
+// The matrix lines of a recorded file among the program's resources (a
+// ":/" path), read or not; none when it cannot be opened.
+std::vector<recordedResults::Line> RecordedLines(const QString& file);
 
 }  // namespace zelvikCheck

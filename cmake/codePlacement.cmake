@@ -16,7 +16,7 @@
 #                        of these sources starts at 64m + K (the compiler puts
 #                        K one-byte NOPs before each entry, the assembly K
 #                        bytes of padding), to measure how the figures move
-#                        with the code's placement (bench/offsets.sh)
+#                        with the code's placement (bench/studies/offsets/offsets.sh)
 
 set(ZELVIK_ALIGN_LOOPS 32 CACHE STRING
   "Alignment in bytes of the timed routines' loop heads and jump targets: 16, 32, 64, or OFF for the compiler's default")

@@ -15,6 +15,13 @@
 ; The constants and the fixed forms are those of determinantForms.inc, which
 ; the 32-bit routine expands as well; this file holds the frames, the
 ; order-4 register allocation and the expansion.
+;
+; The bench's markers: bench/studies/instructions/instructions.py counts the
+; instructions between a line "; @count copy", "; @count accumulation" or
+; "; @count heap" and the next "; @count end" as building the minors, the
+; sum and sign updates or the heap's calls; from the label .order4 on as the
+; fixed forms; the rest, from the ROUTINE AsmDeterminant line on, as entry
+; and exit of each call. No other comment classifies anything.
 
 %include "kernels/determinantForms.inc"
 
@@ -81,9 +88,12 @@ DETERMINANT_CONSTANTS
         mov     rbx, rcx
         mov     rsi, rdx
         lea     r14, [rdx-1]
+        ; @count accumulation
         mov     dword [rsp+32], 0         ; sum := 0.0
         mov     dword [rsp+36], 0x3F800000 ; sign := 1.0
+        ; @count end
 
+        ; @count heap
         ; minor := HeapAlloc(GetProcessHeap(), 0, ((n-1)^2 mod 2^64) * 4)
         call    PLT(GetProcessHeap)
         mov     r12, rax
@@ -94,6 +104,7 @@ DETERMINANT_CONSTANTS
         shl     r8, 2
         call    PLT(HeapAlloc)
         mov     rdi, rax
+        ; @count end
 
         xor     r13d, r13d                ; col := 0
         ; The column loop and the element loop start on LOOP_HEAD boundaries;
@@ -105,6 +116,7 @@ DETERMINANT_CONSTANTS
         cmp     r13, rsi
         jae     .columnsDone
 
+        ; @count copy
         ; Rows 1..n-1 without column col, copied as raw 32-bit words; the
         ; destination advances by one element per copy, which is
         ; minor[(row-1)*(n-1) + d].
@@ -133,12 +145,14 @@ DETERMINANT_CONSTANTS
         inc     r10
         jmp     .row
 .rowsDone:
+        ; @count end
 
         ; x := AsmDeterminantCore(minor, n-1)
         mov     rcx, rdi
         mov     rdx, r14
         call    AsmDeterminantCore
 
+        ; @count accumulation
         ; sum := x*(a(0,col)*sign) + sum
         movss   xmm1, [rbx+r13*4]
         mulss   xmm1, [rsp+36]
@@ -149,17 +163,20 @@ DETERMINANT_CONSTANTS
         movss   xmm1, [rsp+36]
         mulss   xmm1, [minusOne]
         movss   [rsp+36], xmm1
+        ; @count end
 
         inc     r13
         jmp     .column
 .columnsDone:
 
+        ; @count heap
         ; HeapFree(heap, 0, minor); the result is sum
         mov     rcx, r12
         xor     edx, edx
         mov     r8, rdi
         call    PLT(HeapFree)
         movss   xmm0, [rsp+32]
+        ; @count end
 
         FRAME_EPILOGUE
         ret

@@ -27,6 +27,13 @@
 ; The frames, the registers saved in them and every move of esp inside them
 ; are declared with the FRAME_ and STACK_ macros of frames.inc, which emit the
 ; unwind tables that debuggers, profilers and C++ exceptions read.
+;
+; The bench's markers: bench/studies/instructions/instructions.py counts the
+; instructions between a line "; @count copy", "; @count accumulation" or
+; "; @count heap" and the next "; @count end" as building the minors, the
+; sum and sign updates or the heap's calls; from the label .order4 on as the
+; fixed forms; the rest, from the ROUTINE AsmDeterminant line on, as entry
+; and exit of each call. No other comment classifies anything.
 
 %include "kernels/determinantForms.inc"
 
@@ -91,8 +98,10 @@ DETERMINANT_CONSTANTS
         ROUTINE AsmDeterminantCore, hidden
         FRAME_BEGIN AsmDeterminantCore
         FRAME_ALLOC FRAME
+        ; @count accumulation
         mov     dword [SUM], 0            ; sum := 0.0
         mov     dword [SIGN], 0x3F800000  ; sign := 1.0
+        ; @count end
         mov     ecx, [ARG_MATRIX]
         mov     eax, [ARG_COUNT]
         cmp     eax, 4
@@ -112,6 +121,7 @@ DETERMINANT_CONSTANTS
         lea     edx, [eax-1]
         mov     [MINOR_ORDER], edx
 
+        ; @count heap
         ; minor := HeapAlloc(GetProcessHeap(), 0, ((n-1)^2 mod 2^32) * 4);
         ; both are stdcall: they remove their own arguments
         call    PLT(GetProcessHeap)
@@ -127,6 +137,7 @@ DETERMINANT_CONSTANTS
         STACK_POPPED 12
         STACK_ADD 4
         mov     edi, eax
+        ; @count end
 
         mov     dword [COL], 0            ; col := 0
         ; The column loop and the element loop start on LOOP_HEAD boundaries;
@@ -139,6 +150,7 @@ DETERMINANT_CONSTANTS
         cmp     eax, [ARG_COUNT]
         jae     .columnsDone
 
+        ; @count copy
         ; Rows 1..n-1 without column col, copied as raw 32-bit words; the
         ; destination advances by one element per copy, which is
         ; minor[(row-1)*(n-1) + d].
@@ -169,6 +181,7 @@ DETERMINANT_CONSTANTS
         inc     dword [ROW]
         jmp     .row
 .rowsDone:
+        ; @count end
 
         ; x := AsmDeterminantCore(minor, n-1)
         mov     eax, [MINOR_ORDER]
@@ -178,6 +191,7 @@ DETERMINANT_CONSTANTS
         call    AsmDeterminantCore
         STACK_ADD 16
 
+        ; @count accumulation
         ; sum := x*(a(0,col)*sign) + sum
         mov     eax, [COL]
         movss   xmm1, [esi+eax*4]
@@ -189,11 +203,13 @@ DETERMINANT_CONSTANTS
         movss   xmm1, [SIGN]
         mulss   xmm1, [STATIC(ebx, minusOne)]
         movss   [SIGN], xmm1
+        ; @count end
 
         inc     dword [COL]
         jmp     .column
 .columnsDone:
 
+        ; @count heap
         ; HeapFree(heap, 0, minor); the result is sum
         mov     eax, [HEAP]
         STACK_SUB 4                       ; keeps the call 16-byte aligned
@@ -204,6 +220,7 @@ DETERMINANT_CONSTANTS
         STACK_POPPED 12
         STACK_ADD 4
         movss   xmm0, [SUM]
+        ; @count end
 
         FRAME_RESTORE ebx
         FRAME_RESTORE esi

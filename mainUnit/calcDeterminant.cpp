@@ -6,6 +6,13 @@
 //
 // The frames hold nothing with a destructor: a floating-point trap leaves
 // them by a jump, and the trap guard returns their heap blocks.
+//
+// The bench's markers: bench/studies/instructions/instructions.py counts the
+// instructions of the lines between "// @count leaf", "copy",
+// "accumulation" or "heap" and the next "// @count end" as the fixed forms,
+// building the minors, the sum and sign updates or the heap's calls; the rest
+// of CalcDeterminant as entry and exit of each call. No other comment
+// classifies anything.
 #include "mainUnit/calcDeterminant.h"
 
 #include <cstddef>
@@ -14,6 +21,7 @@
 #include "platform/win32.h"
 
 namespace {
+// @count leaf
 
 using Real = zelvik::SingleEval;
 
@@ -62,6 +70,7 @@ float Order3(const float* a) {
 
 float Order2(const float* a) { return static_cast<float>(Minor2(a, 0, 3, 1, 2)); }
 
+// @count end
 }  // namespace
 
 float compiledKernel::CalcDeterminant(const float* matrix, int n) {
@@ -77,14 +86,19 @@ float compiledKernel::CalcDeterminant(const float* matrix, int n) {
   // machine word, so order 0 asks for 4 bytes and order 1 for 0; it is
   // computed unsigned, which wraps alike where the signed product would
   // overflow.
+  // @count accumulation
   float sum = 0.0f;
   float sign = 1.0f;
+  // @count end
   const std::ptrdiff_t m = static_cast<std::ptrdiff_t>(n) - 1;
+  // @count heap
   HANDLE heap = GetProcessHeap();
   const SIZE_T bytes = static_cast<SIZE_T>(m) * static_cast<SIZE_T>(m) * 4;
   float* minor = static_cast<float*>(HeapAlloc(heap, 0, bytes));
+  // @count end
   for (int col = 0; col <= n - 1; ++col) {
     // Rows 1..n-1 without column col become rows 0..n-2 of the minor.
+    // @count copy
     for (int row = 1; row <= n - 1; ++row) {
       std::ptrdiff_t d = 0;
       for (int k = 0; k <= n - 1; ++k) {
@@ -94,10 +108,15 @@ float compiledKernel::CalcDeterminant(const float* matrix, int n) {
         }
       }
     }
+    // @count end
     const float x = CalcDeterminant(minor, n - 1);
+    // @count accumulation
     sum = static_cast<float>(Real(x) * (Real(sign) * Real(matrix[col])) + Real(sum));
     sign = static_cast<float>(Real(sign) * Real(-1.0f));
+    // @count end
   }
+  // @count heap
   HeapFree(heap, 0, minor);
+  // @count end
   return sum;
 }

@@ -45,11 +45,12 @@ WINDOWS_PROGRAM_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wi
   ninja-build dpkg-dev)
 
 # The bench: Google Benchmark (for Windows built from its source by
-# scripts/windows-benchmark, of this package's version), Eigen (the bench's
-# LU) and the compilers of the compiled kernel's variants in the bench
+# scripts/windows-benchmark, of this package's version) and its tools
+# (compare.py, with its U test through SciPy, for comparing runs), Eigen (the
+# bench's LU) and the compilers of the compiled kernel's variants in the bench
 # (Clang 14, Debian's default, and 16, the newest packaged; GCC 12 is
 # build-essential's, and MinGW-w64's for Windows).
-BENCH_PACKAGES=(libbenchmark-dev libeigen3-dev clang-14 clang-16)
+BENCH_PACKAGES=(libbenchmark-dev libbenchmark-tools python3-scipy libeigen3-dev clang-14 clang-16)
 # The tests and the bench besides, and MPFR (the compiled kernel's rounding
 # model).
 TEST_PACKAGES=("${PROGRAM_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" libmpfr-dev)

@@ -74,3 +74,6 @@ endif()
 # Stack walks and C++ exceptions pass through the SSE routine, from its
 # unwind tables (kernelUnwind.h).
 zelvik_add_test(test_kernelUnwind SOURCES test_kernelUnwind.cpp LIBS zelvik_kernel_unwind zelvik_kernels zelvik_platform)
+
+# The recorded results' reader, shared by these tests, the bench and zelvik-check.
+zelvik_add_test(test_recordedResultsFile SOURCES test_recordedResultsFile.cpp recordedResultsFile.h)

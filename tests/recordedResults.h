@@ -1,12 +1,15 @@
-// The files of recorded kernel results as QtTest data tables (the files and
-// their reader: tests/recordedResultFile.h).
+// The files of recorded kernel results (tests/fixtures/*Results*.txt) as
+// QtTest data rows, read by the Qt-free reader the bench shares
+// (tests/recordedResultsFile.h).
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QtTest>
+#include <cstdint>
+#include <vector>
 
-#include "tests/recordedResultFile.h"
+#include "tests/recordedResultsFile.h"
 
 // The data of a test over a recorded file, a row a matrix, in the columns
 // unreadable (empty, or why the row fails), n, elements and expected. A file
@@ -17,16 +20,17 @@ inline void AddRecordedResultRows(const QString& path, const QList<int>& require
   QTest::addColumn<int>("n");
   QTest::addColumn<QList<quint32>>("elements");
   QTest::addColumn<quint32>("expected");
-  QList<RecordedLine> lines;
-  if (!ReadRecordedResults(path, &lines)) {
+  const recordedResults::File file = recordedResults::Read(path.toStdString());
+  if (!file.opened) {
     QTest::newRow("the file") << "cannot open " + path << 0 << QList<quint32>() << 0u;
     return;
   }
   QList<int> orders;
-  for (const RecordedLine& line : lines) {
-    QTest::addRow("line %d, order %d", line.lineNumber, line.n)
-        << (line.read ? QString() : "malformed line " + QString::number(line.lineNumber)) << line.n << line.elements
-        << line.expected;
+  for (const recordedResults::Line& line : file.lines) {
+    const QList<quint32> elements(line.elements.begin(), line.elements.end());
+    QTest::addRow("line %d, order %d", line.number, line.n)
+        << (line.read ? QString() : "malformed line " + QString::number(line.number)) << line.n << elements
+        << quint32{line.determinant};
     orders.append(line.read ? line.n : -1);
   }
   if (orders.isEmpty()) QTest::newRow("the file") << "no matrices in " + path << 0 << QList<quint32>() << 0u;
@@ -34,4 +38,9 @@ inline void AddRecordedResultRows(const QString& path, const QList<int>& require
     if (!orders.contains(n))
       QTest::addRow("order %d", n) << "no matrix of order " + QString::number(n) + " in " + path << 0
                                    << QList<quint32>() << 0u;
+}
+
+// A row's elements as the matrix (none for order 0).
+inline std::vector<float> RecordedMatrix(const QList<quint32>& elements) {
+  return recordedResults::Matrix(std::vector<std::uint32_t>(elements.begin(), elements.end()));
 }

@@ -1,4 +1,4 @@
-// The compiled kernel's variants (bench/compilerVariants.h) as cases
+// The compiled kernel's variants (bench/studies/compilerVariants/compilerVariants.h) as cases
 // "Compiled[<variant>]/n", orders 2 to maxOrder, timed as "Compiled/n" is.
 // A variant is timed only when it is built, this CPU can run it and it gives
 // the shipped kernel's bits; each variant's status goes to the JSON context

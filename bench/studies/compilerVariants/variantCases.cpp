@@ -1,4 +1,4 @@
-#include "bench/variantCases.h"
+#include "bench/studies/compilerVariants/variantCases.h"
 
 #include <benchmark/benchmark.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "bench/compilerVariantList.h"
-#include "bench/compilerVariants.h"
+#include "bench/studies/compilerVariants/compilerVariantList.h"
+#include "bench/studies/compilerVariants/compilerVariants.h"
 #include "bench/timeKernel.h"
 
 namespace {

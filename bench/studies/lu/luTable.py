@@ -5,13 +5,15 @@ The kernels' times above the highest order the bench ran are extrapolated
 from that order's ns per leaf by n!/24 (the expansion's cost per leaf is flat
 from order 6 on) and marked as such.
 
-    /usr/bin/python3 bench/luTable.py zelvik-x64.json zelvik-x86.json > docs/bench-lu.md"""
+    /usr/bin/python3 bench/studies/lu/luTable.py zelvik-x64.json zelvik-x86.json > docs/bench-lu.md"""
 
 import argparse
 import math
+import os
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))  # bench/results.py
 from results import Results, format_ns  # noqa: E402
 
 ORDERS = range(4, 18)

@@ -2,11 +2,11 @@
 # Counts the instructions of one call of each routine per order under
 # callgrind, for both programs (presets x64 and x86), and writes them per
 # order-4 leaf, split by what they do, beside the bench's ns per leaf
-# (bench/instructions.py; see docs/bench.md, "Instruction counts"). The
+# (bench/studies/instructions/instructions.py; see docs/bench.md, "Instruction counts"). The
 # routines are those `zelvik-one-call --list` prints: Compiled, Asm, Floor
 # and the compiled kernel's variants (Compiled[<variant>]) this CPU can run.
 #
-#   bash bench/instructions.sh [--build-root DIR] [--out FILE] [--json-dir DIR]
+#   bash bench/studies/instructions/instructions.sh [--build-root DIR] [--out FILE] [--json-dir DIR]
 #                              [--orders "4 5 ... 11"] [--presets "x64 x86"] [--jobs N]
 #
 #   --build-root  the build trees, one per preset with debug line info and
@@ -26,7 +26,7 @@
 # name holds a glob's brackets; routines.txt lists each file name's routine,
 # not-counted.txt the routines that run here but not under valgrind.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../../.."
 
 root=build/instructions
 out=build/bench/instructions.md
@@ -53,7 +53,7 @@ ensure_i386
 ensure_packages "${TEST_PACKAGES[@]}" "${TEST_PACKAGES_I386[@]}" valgrind binutils python3
 
 # The objects whose code is counted: the kernels, the floor, the heap; and
-# the compiled kernel's variants, calcDeterminant-<variant>.o in bench/.
+# the compiled kernel's variants, calcDeterminant-<variant>.o in bench/studies/compilerVariants/.
 kernel_objects="calcDeterminant.cpp.o floorDeterminant.cpp.o bareHeap.cpp.o heap.cpp.o heapFastPaths-x86.asm.o
   asmDeterminant-x64.asm.o asmDeterminant-x86.asm.o"
 variant_objects="calcDeterminant-*.o"
@@ -64,7 +64,7 @@ configure() {
   local tree=$1 preset=$2
   shift 2
   rm -f "$tree/CMakeCache.txt"
-  env "$@" cmake --preset "$preset" -B "$tree" -DZELVIK_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+  env "$@" cmake --preset "$preset" -B "$tree" -DZELVIK_BENCH=ON -DZELVIK_BENCH_STUDIES=ON -DBUILD_TESTING=OFF >/dev/null
 }
 
 # The bytes and relocations of each code section of object $1. (Not its
@@ -90,13 +90,13 @@ compare_code() {
   done
   # By name without the suffix, so that x-O3 comes before x-O3-v3.
   while IFS= read -r name; do
-    a="$debug/bench/$name.o" b="$release/bench/$name.o"
+    a="$debug/bench/studies/compilerVariants/$name.o" b="$release/bench/studies/compilerVariants/$name.o"
     if [ -f "$b" ]; then
       pairs+=("$name.o" "$a" "$b")
     else
       lacking+=("$name")
     fi
-  done < <(find "$debug/bench" -maxdepth 1 -name "$variant_objects" -printf '%f\n' | sed 's/\.o$//' | LC_ALL=C sort)
+  done < <(find "$debug/bench/studies/compilerVariants" -maxdepth 1 -name "$variant_objects" -printf '%f\n' | sed 's/\.o$//' | LC_ALL=C sort)
   set -- "${pairs[@]}"
   while [ $# -gt 0 ]; do
     if cmp -s <(code_of "$2") <(code_of "$3"); then
@@ -142,7 +142,7 @@ for preset in $presets; do
   mkdir -p "$runs"
   compare_code "$tree" "$tree-release" "$runs/code-check.txt"
 
-  program="$tree/bench/zelvik-one-call"
+  program="$tree/bench/studies/instructions/zelvik-one-call"
   # The routines that run under valgrind, whose CPU may lack what this one
   # has (its 32-bit x86 has no AVX); those left out are listed apart.
   mapfile -t routines < <(valgrind -q --tool=none "$program" --list)
@@ -171,5 +171,5 @@ for preset in $presets; do
 done
 
 mkdir -p "$(dirname "$out")"
-/usr/bin/python3 bench/instructions.py "${programs[@]}" --json-dir "$json_dir" --out "$out"
+/usr/bin/python3 bench/studies/instructions/instructions.py "${programs[@]}" --json-dir "$json_dir" --out "$out"
 echo "Wrote $out"

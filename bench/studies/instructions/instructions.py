@@ -1,6 +1,6 @@
 """Instructions per order-4 leaf from callgrind, split by what they do.
 
-bench/instructions.sh runs zelvik-one-call under callgrind once per routine
+bench/studies/instructions/instructions.sh runs zelvik-one-call under callgrind once per routine
 and order and calls this with each program's output directory:
 
     instructions.py --program x64=DIR [--program x86=DIR] [--json-dir build/bench] [--out FILE]
@@ -35,7 +35,7 @@ import sys
 from collections import defaultdict
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))  # bench/results.py
 from results import ROUTINES, Results, variant_build, variant_of  # noqa: E402
 
 CATEGORIES = ("copy", "leaf", "call", "heap", "accumulation")
@@ -97,6 +97,42 @@ class Match:
         return {i + 1 for i, line in enumerate(text) if self.pattern.search(line)}
 
 
+class Marked:
+    """The lines between each marker comment "@count <category>" and the
+    next "@count end" (";" or "//" comments on lines of their own), the
+    markers a source declares in its header comment. Only these comments
+    classify: any other comment may change freely."""
+
+    MARKER = re.compile(r"^\s*(?:;|//)\s*@count\s+(\S+)\s*$")
+
+    def __init__(self, category):
+        self.category = category
+
+    def lines(self, text):
+        covered, open_at, open_category = set(), None, None
+        for i, line in enumerate(text):
+            marker = self.MARKER.match(line)
+            if not marker:
+                continue
+            name = marker.group(1)
+            if name == "end":
+                if open_at is None:
+                    raise ValueError(f"line {i + 1}: '@count end' without an '@count <category>' before it")
+                if open_category == self.category:
+                    covered |= set(range(open_at + 2, i + 1))
+                open_at = None
+            elif name not in CATEGORIES:
+                raise ValueError(f"line {i + 1}: '@count {name}' is no category of {', '.join(CATEGORIES)}")
+            elif open_at is not None:
+                raise ValueError(f"line {i + 1}: '@count {name}' inside the '@count {open_category}' "
+                                 f"of line {open_at + 1}")
+            else:
+                open_at, open_category = i, name
+        if open_at is not None:
+            raise ValueError(f"line {open_at + 1}: '@count {open_category}' without its '@count end'")
+        return covered
+
+
 class Spans:
     """Each line matching `head` and the lines after it up to `_end`'s."""
 
@@ -146,27 +182,19 @@ class Defines(Body):
         super().__init__(r"^(?=[A-Za-z_\[]).*?\b(?:" + "|".join(names) + r")\b(?:<[^;]*>)?\s*[({]")
 
 
-class Group(Spans):
-    """Assembly: each comment line matching `head` and the lines after it, up
-    to the next blank line (a group of instructions under its comment)."""
-
-    @staticmethod
-    def _end(text, first):
-        return next((j - 1 for j in range(first, len(text)) if not text[j].strip()), len(text) - 1)
-
-
 # --- the classification -----------------------------------------------------
 # (category, source file, span): a line takes the category of the first rule
 # whose file pattern matches the end of its path and whose span holds it.
-# Spans are found by what the lines say (function heads, the assembly's
-# labels and comments), so they follow the sources when lines move.
+# Spans are found by labels, function heads and, in the kernels, the marker
+# comments their headers declare (Marked), never by other comment text, so
+# they follow the sources when lines move or comments change.
 CPP_KERNEL = "mainUnit/calcDeterminant.cpp"
 ASM_KERNEL = "kernels/asmDeterminant-*.asm"
 FLOOR = "bench/floorDeterminant.cpp"
 RULES = (
     # zelvik-one-call's measured function: the entry and exit of the outermost
     # call, with the order widened for the SSE routine as the window does it.
-    ("call", "bench/oneCall.cpp", Whole()),
+    ("call", "bench/studies/instructions/oneCall.cpp", Whole()),
     ("call", "kernels/asmDeterminant.h", Defines("AsmCount")),
     # The platform heap, fast and slow paths.
     ("heap", "platform/heap.cpp", Whole()),
@@ -181,20 +209,21 @@ RULES = (
     (EXPANSION, "kernels/*.inc", Whole()),
     (EXPANSION, "platform/asm/*.inc", Whole()),
 
-    # The compiled kernel: the fixed forms are the anonymous namespace's.
-    ("leaf", CPP_KERNEL, Lines(r"^namespace \{", r"^\}\s*// namespace")),
-    ("copy", CPP_KERNEL, Body(r"\bfor \(int row = 1\b")),
-    ("accumulation", CPP_KERNEL, Match(r"\b(sum|sign) = ")),
-    ("heap", CPP_KERNEL, Match(r"\b(GetProcessHeap|HeapAlloc|HeapFree)\(|\bbytes = ")),
+    # The compiled kernel: the spans its marker comments declare, the rest of
+    # CalcDeterminant's definition.
+    ("leaf", CPP_KERNEL, Marked("leaf")),
+    ("copy", CPP_KERNEL, Marked("copy")),
+    ("accumulation", CPP_KERNEL, Marked("accumulation")),
+    ("heap", CPP_KERNEL, Marked("heap")),
     ("call", CPP_KERNEL, Body(r"^float compiledKernel::CalcDeterminant\(")),
 
-    # The SSE routine: the fixed forms from .order4 on, the expansion's
-    # instruction groups by their comments, the rest of both routines.
+    # The SSE routine: the fixed forms from the label .order4 on, the
+    # expansion's spans its marker comments declare, the rest of both
+    # routines from the first ROUTINE line on.
     ("leaf", ASM_KERNEL, Lines(r"^\.order4:", None)),
-    ("copy", ASM_KERNEL, Group(r"^\s*; Rows 1\.\.n-1 without column")),
-    ("accumulation", ASM_KERNEL, Group(r"^\s*; (sum|sign) := ")),
-    ("accumulation", ASM_KERNEL, Match(r"^\s*\w.*; (sum|sign) := ")),
-    ("heap", ASM_KERNEL, Group(r"^\s*; (minor := HeapAlloc|HeapFree)\(")),
+    ("copy", ASM_KERNEL, Marked("copy")),
+    ("accumulation", ASM_KERNEL, Marked("accumulation")),
+    ("heap", ASM_KERNEL, Marked("heap")),
     ("call", ASM_KERNEL, Lines(r"^\s*ROUTINE AsmDeterminant\b", r"^\.order4:")),
 
     # The floor: its order-4 form; the minors' rows loaded, cut and stored
@@ -604,7 +633,7 @@ def main():
     intro = [
         "# Instructions per order-4 leaf",
         "",
-        "Generated by `bench/instructions.sh`. Each figure is the instructions one call of the routine executes "
+        "Generated by `bench/studies/instructions/instructions.sh`. Each figure is the instructions one call of the routine executes "
         "on the bench's GO-run matrix of order n (`zelvik-one-call`, inside its `ZelvikMeasured*` functions "
         f"only), as counted by {version or 'callgrind'} (`valgrind --tool=callgrind`), divided by the "
         "call's n!/24 evaluations of "
@@ -616,7 +645,7 @@ def main():
         "heading says how its kernels' code compared.",
         "",
         "The split, by the source line each instruction was compiled from (the rules are the table in "
-        "`bench/instructions.py`):",
+        "`bench/studies/instructions/instructions.py`):",
         "",
     ]
     intro += [f"- **{c}**: {CATEGORY_MEANING[c]}" for c in (*CATEGORIES, "other")]

@@ -3,12 +3,12 @@
 # at orders 8 and 10 with every function of theirs starting at 64m + K, for
 # K = 0, 8, ..., 56 (cmake/codePlacement.cmake, ZELVIK_CODE_OFFSET), and
 # writes the spread of each figure over the offsets to docs/bench-offsets.md
-# (bench/offsets.py). A difference between two routines or two builds that
+# (bench/studies/offsets/offsets.py). A difference between two routines or two builds that
 # is smaller than this spread may be nothing but where the code fell.
 #
-#   bash bench/offsets.sh              both programs, loop heads aligned as
+#   bash bench/studies/offsets/offsets.sh              both programs, loop heads aligned as
 #                                      configured by default, and unaligned
-#   bash bench/offsets.sh --report-only   the report from the last runs' JSON
+#   bash bench/studies/offsets/offsets.sh --report-only   the report from the last runs' JSON
 #
 # Environment:
 #   ZELVIK_BENCH_CPU       the CPU the runs are pinned to (default the last
@@ -26,7 +26,7 @@
 # floor's objects rebuild; each build's program is kept under programs/,
 # its runs' JSON under json/. About 8 minutes for both programs here.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../../.."
 root=${ZELVIK_OFFSETS_BUILD:-build/offsets}
 report=${ZELVIK_OFFSETS_OUT:-docs/bench-offsets.md}
 read -r -a presets <<<"${ZELVIK_OFFSETS_PRESETS:-x64 x86}"
@@ -64,7 +64,7 @@ if [ "${1:-}" != "--report-only" ]; then
     for align in "${aligns[@]}"; do
       for offset in "${offsets[@]}"; do
         echo "=== $preset, loops $align, offset $offset: build"
-        cmake --preset "$preset" -B "$tree" -DZELVIK_BENCH=ON -DBUILD_TESTING=OFF \
+        cmake --preset "$preset" -B "$tree" -DZELVIK_BENCH=ON -DZELVIK_BENCH_STUDIES=ON -DBUILD_TESTING=OFF \
           -DZELVIK_ALIGN_LOOPS="$align" -DZELVIK_CODE_OFFSET="$offset" >/dev/null
         cmake --build "$tree" -j"$jobs" --target zelvik-bench >/dev/null
         check_placement "$tree/bench/zelvik-bench" "$offset"
@@ -91,5 +91,5 @@ fi
 dirs=()
 for preset in "${presets[@]}"; do dirs+=("$root/$preset/json"); done
 mkdir -p "$(dirname "$report")"
-/usr/bin/python3 bench/offsets.py "${dirs[@]}" --out "$report"
+/usr/bin/python3 bench/studies/offsets/offsets.py "${dirs[@]}" --out "$report"
 echo "Wrote $report"

@@ -1,16 +1,15 @@
-#include "bench/compilerVariants.h"
+#include "bench/studies/compilerVariants/compilerVariants.h"
 
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
-#include "bench/compilerVariantList.h"
+#include "bench/studies/compilerVariants/compilerVariantList.h"
 #include "bench/matrices.h"
 #include "mainUnit/calcDeterminant.h"
+#include "tests/recordedResultsFile.h"
 #include "tests/testMatrices.h"
 
 using benchMatrices::kHighestCheckedOrder;
@@ -27,44 +26,6 @@ std::string Hex(float x) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08" PRIx32, Bits(x));
   return text;
-}
-
-// The tests' recorded matrices of this program: one a line, the order, the
-// determinant's bits, then the elements' bits, all hex but the order.
-struct Recorded {
-  int n;
-  std::uint32_t determinant;
-  std::vector<float> matrix;
-  int line;
-};
-
-std::vector<Recorded> ReadRecorded(const char* path, std::string* error) {
-  std::vector<Recorded> recorded;
-  std::ifstream file(path);
-  if (!file) {
-    *error = std::string("cannot read ") + path;
-    return recorded;
-  }
-  std::string text;
-  for (int line = 1; std::getline(file, text); ++line) {
-    if (text.empty() || text[0] == '#') continue;
-    std::istringstream fields(text);
-    Recorded r{0, 0, {}, line};
-    fields >> std::dec >> r.n >> std::hex >> r.determinant;
-    for (int i = 0; fields && i < r.n * r.n; ++i) {
-      std::uint32_t bits = 0;
-      fields >> bits;
-      float x;
-      std::memcpy(&x, &bits, sizeof x);
-      r.matrix.push_back(x);
-    }
-    if (!fields || r.n < 0) {
-      *error = std::string(path) + ", line " + std::to_string(line) + ": not a recorded matrix";
-      return {};
-    }
-    recorded.push_back(std::move(r));
-  }
-  return recorded;
 }
 
 }  // namespace
@@ -103,12 +64,25 @@ const std::vector<Case>& CheckedCases(std::string* error) {
     }
     // The recorded matrices hold values a GO run rarely makes (zeros,
     // extremes, cancellations), with the bits the tests hold the shipped
-    // kernel to.
-    for (Recorded& r : ReadRecorded(ZELVIK_RECORDED_RESULTS, &readError)) {
+    // kernel to, read by the tests' reader (tests/recordedResultsFile.h): a
+    // file or a line that cannot be read is the error, and none of its
+    // matrices is a case.
+    const recordedResults::File recorded = recordedResults::Read(ZELVIK_RECORDED_RESULTS);
+    if (!recorded.opened) {
+      readError = std::string("cannot read ") + ZELVIK_RECORDED_RESULTS;
+      return made;
+    }
+    for (const recordedResults::Line& r : recorded.lines) {
+      if (!r.read) {
+        readError = std::string(ZELVIK_RECORDED_RESULTS) + ", line " + std::to_string(r.number) +
+                    ": not a recorded matrix";
+        return made;
+      }
       if (r.n > kHighestCheckedOrder) continue;
       float expected;
       std::memcpy(&expected, &r.determinant, sizeof expected);
-      made.push_back({r.n, std::move(r.matrix), expected, "the recorded matrix of line " + std::to_string(r.line)});
+      made.push_back({r.n, recordedResults::Matrix(r.elements), expected,
+                      "the recorded matrix of line " + std::to_string(r.number)});
     }
     return made;
   }();

@@ -1,6 +1,6 @@
 // zelvik-one-call: exactly one call of one determinant routine on the bench's
 // GO-run matrix of the order, for counting its instructions under callgrind
-// (bench/instructions.sh).
+// (bench/studies/instructions/instructions.sh).
 //
 //   zelvik-one-call Compiled|Asm|Floor|Compiled[<variant>] ORDER
 //   zelvik-one-call --list      the routines it has, one a line (the
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/compilerVariants.h"
+#include "bench/studies/compilerVariants/compilerVariants.h"
 #include "bench/floorDeterminant.h"
 #include "bench/matrices.h"
 #include "kernels/asmDeterminant.h"

@@ -1,4 +1,4 @@
-"""The report of the offset mode (bench/offsets.sh): how far each kernel's
+"""The report of the offset mode (bench/studies/offsets/offsets.sh): how far each kernel's
 figure moves when only the code's placement changes.
 
     offsets.py DIR... [--out FILE]
@@ -20,7 +20,7 @@ import re
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))  # bench/results.py
 from results import Results  # noqa: E402
 
 ROUTINES = ("Compiled", "Asm", "Floor")
@@ -118,7 +118,7 @@ def main():
     lines = [
         "# The kernels' figures against their code's placement",
         "",
-        "Written by `bench/offsets.sh`. Every function of the compiled kernel, the SSE routine and the",
+        "Written by `bench/studies/offsets/offsets.sh`. Every function of the compiled kernel, the SSE routine and the",
         "floor starts at 64m + K for K = 0, 8, ..., 56 (`ZELVIK_CODE_OFFSET`), with the loop heads",
         "aligned to `ZELVIK_ALIGN_LOOPS` bytes or left where they fall (`OFF`). Each build ran a few",
         "times, in turn with the others; its figure is its fastest run, in ns per order-4 leaf. The",

@@ -2,7 +2,7 @@
 // factorisation is unrolled for it and its storage lives on the stack, the
 // best case of the library for these small matrices. On 32-bit x86 the file
 // is built with SSE arithmetic, as Eigen vectorizes it there.
-#include "bench/luCases.h"
+#include "bench/studies/lu/luCases.h"
 
 #include <benchmark/benchmark.h>
 

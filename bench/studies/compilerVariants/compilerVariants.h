@@ -1,6 +1,6 @@
 // The compiled kernel as other compilers and flags build it: the same source
 // (mainUnit/calcDeterminant.cpp), one object per variant
-// (bench/compilerVariants.cmake), for the bench to time beside the shipped
+// (bench/studies/compilerVariants/compilerVariants.cmake), for the bench to time beside the shipped
 // build and the SSE routine.
 #pragma once
 
