@@ -46,14 +46,15 @@ WINDOWS_PROGRAM_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wi
 
 # The bench: Google Benchmark (for Windows built from its source by
 # scripts/windows-benchmark, of this package's version) and its tools
-# (compare.py, with its U test through SciPy, for comparing runs), Eigen (the
-# bench's LU) and the compilers of the compiled kernel's variants in the bench
-# (Clang 14, Debian's default, and 16, the newest packaged; GCC 12 is
-# build-essential's, and MinGW-w64's for Windows).
-BENCH_PACKAGES=(libbenchmark-dev libbenchmark-tools python3-scipy libeigen3-dev clang-14 clang-16)
-# The tests and the bench besides, and MPFR (the compiled kernel's rounding
-# model).
-TEST_PACKAGES=("${PROGRAM_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" libmpfr-dev)
+# (compare.py, with its U test through SciPy, for comparing runs).
+BENCH_PACKAGES=(libbenchmark-dev libbenchmark-tools python3-scipy)
+# The bench's studies (bench/studies/): Eigen (LU) and the compilers of the
+# compiled kernel's variants (Clang 14, Debian's default, and 16, the newest
+# packaged; GCC 12 is build-essential's, and MinGW-w64's for Windows).
+STUDY_PACKAGES=(libeigen3-dev clang-14 clang-16)
+# The tests and the bench with its studies besides, and MPFR (the compiled
+# kernel's rounding model).
+TEST_PACKAGES=("${PROGRAM_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" "${STUDY_PACKAGES[@]}" libmpfr-dev)
 TEST_PACKAGES_I386=("${PROGRAM_PACKAGES_I386[@]}" libbenchmark-dev:i386 libmpfr-dev:i386 libgmp-dev:i386)
 # And for the Windows tests: NSIS for the installer, Python for reading the
 # packaged files' import tables, Xvfb and ImageMagick for the screenshots.
