@@ -11,7 +11,10 @@
 #   types and icons into the user's ~/.local/share and ~/.config, and for every
 #   shortcut an installer makes a .desktop file there. The environment keeps
 #   it off during the first boot, the prefix's DllOverrides for every program
-#   after.
+#   after. Its entry in RunServices goes too: every later boot would try to
+#   start it there and, finding it off, print "err:wineboot:process_run_key
+#   Error running cmd ... winemenubuilder.exe". (Debian's `wine` runs the
+#   32-bit reg.exe, which sees the 32-bit registry view: hence /reg:64.)
 # - Never half made: booted under <dir>.new and renamed into place once its
 #   Wine server has ended (the server is keyed by the folder's inode, which the
 #   rename keeps), so an existing <dir>/system.reg means a finished prefix. A
@@ -35,6 +38,7 @@ zelvik_wine_prefix() {
     fi
     wineboot -i >/dev/null 2>&1 || { echo "wineboot -i failed in $new" >&2; exit 1; }
     wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f >/dev/null
+    wine reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\RunServices' /v winemenubuilder /f /reg:64 >/dev/null
     wineserver -w
     # Replaces an empty folder of that name; anything else there stays, and fails.
     mv -T "$new" "$prefix" || { echo "$prefix is neither a Wine prefix nor empty" >&2; exit 1; }

@@ -35,10 +35,6 @@ class EZeroDivide : public EMathError {
  public:
   EZeroDivide() : EMathError("Division by zero") {}
 };
-class EUnderflow : public EMathError {
- public:
-  EUnderflow() : EMathError("Floating point underflow") {}
-};
 
 // A memory block that could not be had.
 class EOutOfMemory : public Exception {

@@ -79,7 +79,6 @@ void OnHeapFailure() { trapJump::JumpToGuard(Failure::OutOfMemory); }
   switch (failure) {
     case Failure::Overflow: throw rtl::EOverflow();
     case Failure::ZeroDivide: throw rtl::EZeroDivide();
-    case Failure::Underflow: throw rtl::EUnderflow();
     case Failure::OutOfMemory: throw rtl::EOutOfMemory();
     default: throw rtl::EInvalidOp();
   }

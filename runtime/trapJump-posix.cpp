@@ -19,8 +19,7 @@ Failure FailureOf(int code) {
     case FPE_FLTOVF: return Failure::Overflow;
     case FPE_FLTDIV:
     case FPE_INTDIV: return Failure::ZeroDivide;
-    case FPE_FLTUND: return Failure::Underflow;
-    default: return Failure::InvalidOp;
+    default: return Failure::InvalidOp;  // FPE_FLTINV, and the codes of traps never armed
   }
 }
 

@@ -32,13 +32,12 @@ constexpr std::size_t kFxsaveMxcsr = 24;         // offsets in the FXSAVE image
 constexpr std::size_t kFxsaveTagWord = 4;
 
 // The trapped exceptions from the flags raised and not masked: invalid
-// operation, division by zero, overflow, underflow (bits 0, 2, 3 and 4 of
-// MXCSR and of the x87 status word alike).
+// operation, division by zero, overflow (bits 0, 2 and 3 of MXCSR and of
+// the x87 status word alike), the traps the guard arms.
 Failure FailureOfFlags(std::uint32_t raisedUnmasked) {
   if (raisedUnmasked & 0x01) return Failure::InvalidOp;
   if (raisedUnmasked & 0x04) return Failure::ZeroDivide;
   if (raisedUnmasked & 0x08) return Failure::Overflow;
-  if (raisedUnmasked & 0x10) return Failure::Underflow;
   return Failure::InvalidOp;
 }
 
@@ -47,9 +46,10 @@ Failure FailureOf(DWORD code, std::uint32_t mxcsr, std::uint32_t x87Status, std:
     case EXCEPTION_FLT_OVERFLOW: return Failure::Overflow;
     case EXCEPTION_FLT_DIVIDE_BY_ZERO:
     case EXCEPTION_INT_DIVIDE_BY_ZERO: return Failure::ZeroDivide;
-    case EXCEPTION_FLT_UNDERFLOW: return Failure::Underflow;
+    // Invalid operation, and the codes of traps the guard never arms.
     case EXCEPTION_FLT_INVALID_OPERATION:
     case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_UNDERFLOW:
     case EXCEPTION_FLT_DENORMAL_OPERAND:
     case EXCEPTION_FLT_INEXACT_RESULT: return Failure::InvalidOp;
     case kMultipleFaults:

@@ -35,7 +35,9 @@ using JumpBuffer = sigjmp_buf;
 
 namespace trapJump {
 
-enum class Failure : int { None, Overflow, InvalidOp, ZeroDivide, Underflow, OutOfMemory };
+// The traps the guard arms (underflow, inexact and denormal stay masked),
+// and a heap block that cannot be had.
+enum class Failure : int { None, Overflow, InvalidOp, ZeroDivide, OutOfMemory };
 
 struct GuardPoint {
   JumpBuffer env;

@@ -26,6 +26,8 @@ if(ZELVIK_ARCH STREQUAL x86)
   target_compile_options(test_asmDeterminant PRIVATE -msse2 -mfpmath=sse)
 endif()
 zelvik_add_test(test_kernelBounds SOURCES test_kernelBounds.cpp LIBS ${kernelLibs})
+# The randomized tests' seeds from the environment.
+zelvik_add_test(test_testSeed SOURCES test_testSeed.cpp testSeed.h)
 zelvik_add_test(test_trapSoak SOURCES test_trapSoak.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_platformHeap SOURCES test_platformHeap.cpp LIBS zelvik_platform)
 # The 32-bit Linux heap's entries in assembly, through the checked call for

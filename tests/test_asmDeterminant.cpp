@@ -131,6 +131,7 @@ class TestAsmDeterminant : public QObject {
       const auto a = Random(3, seeds(i));
       GuardedBuffer buffer(a.data(), a.size(), GuardedBuffer::Side::EndsAtGuard);
       const Checked call = CheckedAsm(buffer.data(), 3);
+      QVERIFY2(buffer.Faults().isEmpty(), buffer.Faults().constData());
       QVERIFY2(call.faults.isEmpty(), call.faults.constData());
       QCOMPARE(Bits(call.result), Bits(Asm(a, 3)));
     }

@@ -37,6 +37,7 @@ class TestCalcDeterminant : public QObject {
     GuardedBuffer nothing(nullptr, 0, GuardedBuffer::Side::EndsAtGuard);
     const float* matrix = n == 1 ? &a00 : nothing.data();
     const float det = CalcDeterminant(matrix, n);
+    QVERIFY2(nothing.Faults().isEmpty(), nothing.Faults().constData());
     QCOMPARE(Bits(det), Bits(0.0f));
     QCOMPARE(platform::HeapLiveBlocks(), std::uint64_t(0));
   }

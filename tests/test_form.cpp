@@ -1,7 +1,9 @@
 // The window as the stored form builds it: controls, geometry, captions, tab
-// order and the pane's look; the anchors on resize; selecting and copying
-// the pane's text; the pane's tab stops; the label clear of the order box.
+// order, the names accessibility tools give the controls, and the pane's
+// look; the anchors on resize; selecting and copying the pane's text; the
+// pane's tab stops; the label clear of the order box.
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QClipboard>
 #include <QLabel>
 #include <QScrollBar>
@@ -145,6 +147,35 @@ class TestForm : public QObject {
       seen << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(seen, expected);
+  }
+
+  // What a screen reader announces for each control: its role and name, and
+  // for the order box the label that names it.
+  void accessibleNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("labelledBy");
+    QTest::newRow("order box") << "spnMatOrder" << QAccessible::SpinBox << "Matrix Order" << "lblmatOrder";
+    QTest::newRow("its label") << "lblmatOrder" << QAccessible::StaticText << "Matrix Order:" << "";
+    QTest::newRow("Clear") << "btClear" << QAccessible::Button << "Clear" << "";
+    QTest::newRow("GO") << "btGo" << QAccessible::Button << "GO" << "";
+  }
+  void accessibleNames() {
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, accessibleName);
+    QFETCH(QString, labelledBy);
+    QWidget* control = form->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(node);
+    QCOMPARE(node->role(), role);
+    QCOMPARE(node->text(QAccessible::Name), accessibleName);
+    QStringList labels;
+    for (const auto& [label, relation] : node->relations(QAccessible::Label))
+      if (QObject* object = label->object()) labels << object->objectName();
+    QCOMPARE(labels.join(u','), labelledBy);
   }
 
   // Keyboard: Ctrl+A selects everything, Ctrl+C copies it.

@@ -4,9 +4,9 @@
 // click on GO reads exactly that text. The window's timed reports only
 // record what they get, so any order runs at once.
 //
-// The mix is seeded: ZELVIK_FUZZ_SEED (decimal or 0x-hex) overrides the
-// default, and every failure names the seed, the event and the events just
-// before it.
+// The mix is seeded: ZELVIK_FUZZ_SEED (a seed as tests/testSeed.h reads
+// one) overrides the default, and every failure names the seed, the event
+// and the events just before it.
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -22,6 +22,7 @@
 #include "tests/boxDriver.h"
 #include "tests/formDriver.h"
 #include "tests/recordingForm.h"
+#include "tests/testSeed.h"
 
 using namespace formDriver;
 
@@ -32,11 +33,8 @@ constexpr int kEvents = 10000;
 constexpr int kGoEvery = 20;  // every 20th focus change is a click on GO
 constexpr std::size_t kRecentEvents = 16;
 
-std::uint32_t FuzzSeed() {
-  bool ok = false;
-  const uint seed = qEnvironmentVariable("ZELVIK_FUZZ_SEED").toUInt(&ok, 0);
-  return ok ? seed : kDefaultSeed;
-}
+// Read at start-up: a seed that is not one stops the run before it starts.
+const std::uint32_t kSeed = testSeed::FromEnvironment("ZELVIK_FUZZ_SEED", kDefaultSeed);
 
 class Dice {
  public:
@@ -168,7 +166,6 @@ QString Quoted(const QString& text) { return u'"' + text + u'"'; }
 class TestOrderBoxFuzz : public QObject {
   Q_OBJECT
 
-  std::uint32_t seed_ = kDefaultSeed;
   int index_ = 0;
   std::deque<QString> recent_;
 
@@ -192,7 +189,7 @@ class TestOrderBoxFuzz : public QObject {
   QString Context(const QString& what) const {
     QString text = QStringLiteral("%1 (seed %2, event %3; ZELVIK_FUZZ_SEED=%2 repeats it)\nrecent events:")
                        .arg(what)
-                       .arg(seed_)
+                       .arg(kSeed)
                        .arg(index_);
     for (const QString& event : recent_) text += QStringLiteral("\n  ") + event;
     return text;
@@ -375,8 +372,7 @@ class TestOrderBoxFuzz : public QObject {
   void cleanup() { form_.reset(); }
 
   void randomEventsKeepTheOrderReadable() {
-    seed_ = FuzzSeed();
-    Dice dice(seed_);
+    Dice dice(kSeed);
     form_ = std::make_unique<RecordingForm>();
     QVERIFY(ShowActive(*form_));
     box_ = OrderBox(*form_);
@@ -397,7 +393,7 @@ class TestOrderBoxFuzz : public QObject {
 
     qInfo("seed %u, decimal separator \"%s\": %d events, %d edits changed the text in %d, %d focus changes "
           "(%d with a known outcome), GO runs: %d of an order, %d of \"Nan\"",
-          seed_, qPrintable(Separator()), kEvents, edits_, textChanges_, focusChanges_, knownOutcomes_, numberRuns_,
+          kSeed, qPrintable(Separator()), kEvents, edits_, textChanges_, focusChanges_, knownOutcomes_, numberRuns_,
           nanRuns_);
     // The events reached the box: most keys are swallowed, yet a good share
     // of the edits change its text.

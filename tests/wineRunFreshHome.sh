@@ -3,7 +3,8 @@
 # with no Wine prefix in it and WINEPREFIX unset. The first run must make the
 # project's prefix (under the cache folder) rather than ~/.wine, start the
 # program and leave a prefix that works for Wine's own programs; a second run
-# must reuse that prefix; nothing may be written elsewhere in HOME.
+# must reuse that prefix, whose boot must not try to start Wine's menu
+# builder; nothing may be written elsewhere in HOME.
 #
 #   wineRunFreshHome.sh <wine-run> <program.exe> <start-up test.exe>
 #
@@ -47,11 +48,15 @@ WINEPREFIX=$prefix WINEDEBUG=-all wine cmd /c ver >"$work/ver.log" 2>&1 ||
   { cat "$work/ver.log" >&2; fail "wine cmd /c ver fails in the launcher's prefix"; }
 grep -q 'Windows' "$work/ver.log" || { cat "$work/ver.log" >&2; fail "wine cmd /c ver printed no version"; }
 
-# Second run, reusing the prefix: the start-up ends with status 0.
+# Second run, reusing the prefix: the start-up ends with status 0. Its Wine
+# server is a new one, so the prefix boots again, with Wine's errors shown:
+# the boot must not try to start the menu builder, which is off.
 touch "$prefix/zelvik-test-mark"
-"$launcher" "$startUp" >"$work/startUp.log" 2>&1 ||
+WINEPREFIX=$prefix wineserver -w
+WINEDEBUG=fixme-all "$launcher" "$startUp" >"$work/startUp.log" 2>&1 ||
   { cat "$work/startUp.log" >&2; fail "$(basename "$startUp") through the launcher ended with status $?"; }
 [ -e "$prefix/zelvik-test-mark" ] || fail "the second run made a new prefix"
+! grep -i 'winemenubuilder' "$work/startUp.log" >&2 || fail "the prefix's boot tried to start Wine's menu builder"
 
 left=$(find "$HOME" -mindepth 1 -path "$prefix" -prune -o -print | grep -vx "$HOME/.cache\|$HOME/.cache/zelvik" || true)
 [ -z "$left" ] || fail "Wine wrote into HOME outside the launcher's prefix: $left"
