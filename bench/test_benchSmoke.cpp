@@ -247,7 +247,7 @@ class BenchSmoke : public QObject {
   }
 
   // Every variant of the compiled kernel is named in the context, in the
-  // bench's order, with its status and its command; a timed one has its
+  // bench's order, with its status and its command; a checked one has its
   // cases with the shipped kernel's counters, any other none. The command
   // keeps what the method needs of the compiler.
   // Built without the studies (ZELVIK_BENCH_STUDIES), the bench has none of
@@ -264,7 +264,10 @@ class BenchSmoke : public QObject {
     const QJsonArray benchmarks = output_.value("benchmarks").toArray();
     for (const QString& name : names) {
       const QString status = context.value("compiled_variant/" + name).toString();
-      QVERIFY2(status == "timed" || status.startsWith("skipped: ") || status.startsWith("differs: "),
+      // "checked": its bits are the shipped kernel's and its cases are
+      // registered; the context never says "timed", which the filter decides.
+      const bool checked = status == "checked: the shipped kernel's bits";
+      QVERIFY2(checked || status.startsWith("skipped: ") || status.startsWith("differs: "),
                qPrintable(name + ": " + status));
       const QString command = context.value("compiled_variant_command/" + name).toString();
       QVERIFY2(command.contains(" -ffp-contract=off") && !command.contains("-ffast-math") && !command.contains("-Ofast") &&
@@ -274,7 +277,7 @@ class BenchSmoke : public QObject {
       for (int n : {3, 6}) {
         const QString caseName = QString("Compiled[%1]/%2").arg(name).arg(n);
         const QJsonObject median = Median(benchmarks, caseName);
-        QVERIFY2(median.isEmpty() == (status != "timed"), qPrintable(caseName + ", " + status));
+        QVERIFY2(median.isEmpty() == !checked, qPrintable(caseName + ", " + status));
         if (!median.isEmpty()) {
           QVERIFY(Near(median.value("ns_per_call").toDouble(), Nanoseconds(median, "cpu_time")));
           QCOMPARE(median.contains("ns_per_leaf"), n >= 4);
