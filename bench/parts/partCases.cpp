@@ -85,6 +85,7 @@ constexpr int kMinors = 16;
 void TimeLimit(benchmark::State& state) {
   const auto leaves = LimitHasAvx() ? LimitLeavesVex : LimitLeavesSse;
   for (auto _ : state) bench::Use(leaves(kLimitLeaves));
+  state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
   state.counters[perCall::kNsPerLeaf] = perCall::NsPer(kLimitLeaves);
   state.SetLabel(LimitHasAvx() ? "AVX encoding" : "SSE encoding, with register copies");
 }
@@ -109,6 +110,7 @@ void TimeLeaves(benchmark::State& state) {
     benchmark::ClobberMemory();
     bench::Use(kLeaves(elements, kMinors));
   }
+  state.counters[perCall::kNsPerCall] = perCall::NsPer(1.0);
   state.counters[perCall::kNsPerLeaf] = perCall::NsPer(kMinors);
 }
 

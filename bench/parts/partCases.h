@@ -4,9 +4,11 @@
 //   "AsmCallsOnly/n"    the vector routine's variants (asmParts.h)
 //   "CompiledBareHeap/n", "CompiledPieces/n", "CompiledNoLeaf/n",
 //   "CompiledCallsOnly/n"   the compiled kernel's (korvaneParts.h)
-// each with ns_per_call and ns_per_leaf; and, with ns_per_leaf alone:
-//   "Limit"             the order-4 form's arithmetic alone (limit.h)
-//   "AsmLeaves", "CompiledLeaves"   each kernel's order-4 call on minors in
+// each with ns_per_call and ns_per_leaf; and, with ns_per_call and
+// ns_per_leaf, one call of
+//   "Limit"             the order-4 form's arithmetic alone (limit.h), 4096
+//                       leaves' worth
+//   "AsmLeaves", "CompiledLeaves"   each kernel's order-4 call on 16 minors in
 //                       memory, one after another
 #pragma once
 

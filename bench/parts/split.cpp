@@ -94,7 +94,8 @@ std::string OrdersText(const std::vector<int>& orders) {
   if (orders.size() == 1) return "order " + std::to_string(orders[0]);
   bool contiguous = true;
   for (std::size_t i = 1; i < orders.size(); ++i) contiguous = contiguous && orders[i] == orders[i - 1] + 1;
-  if (contiguous) return "orders " + std::to_string(orders.front()) + " to " + std::to_string(orders.back());
+  if (contiguous && orders.size() > 2)
+    return "orders " + std::to_string(orders.front()) + " to " + std::to_string(orders.back());
   std::string text = "orders ";
   for (std::size_t i = 0; i < orders.size(); ++i) {
     if (i > 0) text += i + 1 == orders.size() ? " and " : ", ";
