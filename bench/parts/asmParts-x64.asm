@@ -36,32 +36,7 @@
 ; Frame of the expansion: [rsp+0..31] argument area, [rsp+32] sum, [rsp+36]
 ; sign (float32); r15 is saved only when spaced.
 
-%include "kernels/determinantForms.inc"
-
-%define PARTS_ELEMENTS 0
-%define PARTS_PIECES   1
-%define PARTS_NONE     2
-
-%xdefine ENTRY AsmParts %+ PARTS_VARIANT
-%xdefine CORE AsmParts %+ PARTS_VARIANT %+ Core
-
-EXTERN_STDCALL BareGetProcessHeap, 0
-EXTERN_STDCALL BareHeapAlloc, 12
-EXTERN_STDCALL BareHeapFree, 12
-
-GLOBAL_C %[ENTRY]
-GLOBAL_C %[CORE]
-%ifdef PARTS_LEAVES
-GLOBAL_C AsmPartsLeaves
-%endif
-
-DETERMINANT_CONSTANTS
-
-section CONSTANTS align=16
-  align 16
-  laneIndex: dd 0, 1, 2, 3
-  laneFour:  dd 4, 4, 4, 4
-section .text
+%include "bench/parts/asmParts.inc"
 
 ; COPY_MINOR destination: rows 1..n-1 without column col (r13) into the
 ; block at destination; rax, rdx, r8-r10 and xmm0-xmm5 are overwritten.

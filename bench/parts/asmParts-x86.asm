@@ -14,36 +14,10 @@
 ; copies eax, ecx source row, ebp destination, edx; in the spaced leaves ebp
 ; the minor.
 
-%include "kernels/determinantForms.inc"
-
-%define PARTS_ELEMENTS 0
-%define PARTS_PIECES   1
-%define PARTS_NONE     2
-
-%xdefine ENTRY AsmParts %+ PARTS_VARIANT
-%xdefine CORE AsmParts %+ PARTS_VARIANT %+ Core
-
-EXTERN_STDCALL BareGetProcessHeap, 0
-EXTERN_STDCALL BareHeapAlloc, 12
-EXTERN_STDCALL BareHeapFree, 12
-
-GLOBAL_C %[ENTRY]
-GLOBAL_C %[CORE]
-%ifdef PARTS_LEAVES
-GLOBAL_C AsmPartsLeaves
-%endif
+%include "bench/parts/asmParts.inc"
 %if ABI_ELF
 extern edxFromPc                          ; LOAD_GOT's thunk, the routine's
 %endif
-
-DETERMINANT_CONSTANTS
-
-section CONSTANTS align=16
-  align 16
-  laneIndex: dd 0, 1, 2, 3
-  laneFour:  dd 4, 4, 4, 4
-
-section .text
 
 %define FRAME       92                    ; entered at 12 mod 16, now 0 mod 16
 %define SLOT_V      esp+0
