@@ -6,6 +6,8 @@
 // Besides the library's --benchmark_* flags:
 //   --zelvik_order13   adds order 13 to the determinant cases (about 13 times
 //                      order 12's time).
+//   --zelvik_summary=<file>  also writes the answer and the parts printed
+//                      after the table (bench/parts/split.h) to <file>, as JSON.
 // Unless given otherwise, each case runs 5 times, its repetitions spread
 // over the whole run in random order among the other cases' (a burst of load
 // on a shared machine then spoils one repetition of many cases, which the
@@ -28,6 +30,8 @@
 #include "bench/goRunCases.h"
 #include "bench/kernelCases.h"
 #include "bench/layerCases.h"
+#include "bench/parts/partCases.h"
+#include "bench/parts/summaryReporter.h"
 #include "bench/plainCounters.h"
 #if ZELVIK_BENCH_STUDIES
 #include "bench/studies/compilerVariants/variantCases.h"
@@ -41,6 +45,7 @@ namespace {
 
 constexpr int kMaxOrder = 12;
 constexpr char kOrder13Flag[] = "--zelvik_order13";
+constexpr char kSummaryFlag[] = "--zelvik_summary=";
 const char* const kDefaultFlags[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
                                      "--benchmark_report_aggregates_only=true"};
 
@@ -52,8 +57,11 @@ int main(int argc, char* argv[]) {
   std::vector<char*> args{argv[0]};
   for (const char* flag : kDefaultFlags) args.push_back(const_cast<char*>(flag));
   bool order13 = false;
+  std::string summaryPath;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], kOrder13Flag) == 0) order13 = true;
+    else if (std::strncmp(argv[i], kSummaryFlag, sizeof kSummaryFlag - 1) == 0)
+      summaryPath = argv[i] + sizeof kSummaryFlag - 1;
     else args.push_back(argv[i]);
   }
   int benchArgc = static_cast<int>(args.size());
@@ -74,6 +82,11 @@ int main(int argc, char* argv[]) {
   const std::string failure = FloorCheckFailure();
   if (!failure.empty()) {
     std::fprintf(stderr, "zelvik-bench: the floor routine is wrong, no figures: %s\n", failure.c_str());
+    return EXIT_FAILURE;
+  }
+  const std::string partsFailure = PartCasesCheckFailure();
+  if (!partsFailure.empty()) {
+    std::fprintf(stderr, "zelvik-bench: a variant of the parts is wrong, no figures: %s\n", partsFailure.c_str());
     return EXIT_FAILURE;
   }
 #if ZELVIK_BENCH_STUDIES
@@ -98,6 +111,7 @@ int main(int argc, char* argv[]) {
   benchmark::AddCustomContext("floor_pipe_bound_cycles_per_leaf", bound);
 
   RegisterKernelCases(order13 ? 13 : kMaxOrder);
+  RegisterPartCases(order13 ? 13 : kMaxOrder);
   // The studies' cases (bench/studies/) among the bench's own, in the order
   // the bench has always registered them.
 #if ZELVIK_BENCH_STUDIES
@@ -109,7 +123,8 @@ int main(int argc, char* argv[]) {
   RegisterLuCases();
 #endif
   PlainCounters display;
-  benchmark::RunSpecifiedBenchmarks(&display);
+  SummaryReporter summary(display);
+  benchmark::RunSpecifiedBenchmarks(&summary);
   benchmark::Shutdown();
-  return EXIT_SUCCESS;
+  return summary.Finish(zelvik::kProgramName, summaryPath) ? EXIT_SUCCESS : EXIT_FAILURE;
 }

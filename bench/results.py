@@ -46,7 +46,9 @@ class Results:
         self.ghz_estimate = _number(context.get("cpu_ghz_estimate"))
         self.floor_pipe_bound = _number(context.get("floor_pipe_bound_cycles_per_leaf"))
         # The compiled kernel's variants in the bench's order, each one's
-        # status (timed, "skipped: why", "differs: what") and its compiler
+        # status ("checked: ..." when its bits are the shipped kernel's and
+        # its cases registered, "timed" in runs from before that wording,
+        # "skipped: why", "differs: what") and its compiler
         # command; none in runs from before the bench built them.
         self.variants = [name.strip() for name in context.get("compiled_variants", "").split(",") if name.strip()]
         self.variant_status = {name: context.get(f"compiled_variant/{name}", "") for name in self.variants}
@@ -91,10 +93,19 @@ class Results:
         return dict(sorted(values.items()))
 
     def variant_state(self, name):
-        """(kind, why) of a variant: ("timed", ""), ("skipped", why),
-        ("differs", what), or ("not reported", "") when the run does not say."""
+        """(kind, why) of a variant: ("timed", "") when it was checked and
+        the run has its cases (or, in runs from before the "checked" wording,
+        said "timed"), ("not timed", "") when checked but filtered out,
+        ("skipped", why), ("differs", what), or ("not reported", "") when the
+        run does not say."""
         kind, _, why = self.variant_status.get(name, "").partition(":")
-        return (kind.strip() or "not reported", why.strip())
+        kind = kind.strip()
+        if kind == "checked":
+            routine = variant_routine(name)
+            timed = any(KERNEL_CASE.match(case) and KERNEL_CASE.match(case).group(1) == routine
+                        for case in self.medians)
+            return ("timed" if timed else "not timed", "")
+        return (kind or "not reported", why.strip())
 
     def timed_variants(self):
         """The variants the bench timed, in its order."""

@@ -31,6 +31,11 @@ const char* const kExpansionCounters[] = {"heap_ns_per_pair", "calls_ns_per_pair
 #endif
 };
 
+// The kernels' variants of the split into parts (bench/parts/partCases.h).
+const char* const kPartVariants[] = {"AsmBareHeap",      "AsmSpaced",      "AsmPieces",      "AsmNoLeaf",
+                                     "AsmCallsOnly",     "CompiledBareHeap", "CompiledPieces", "CompiledNoLeaf",
+                                     "CompiledCallsOnly"};
+
 // A case's aggregate entry (median, mean, stddev, cv), or an empty object.
 QJsonObject Aggregate(const QJsonArray& benchmarks, const QString& name, const QString& aggregate) {
   for (const QJsonValue& entry : benchmarks) {
@@ -96,7 +101,8 @@ class BenchSmoke : public QObject {
     const Finished run = Run({"--benchmark_filter=^(Compiled|Asm|Floor|FloorNarrow)/(3|6)$|^Compiled[[].*[]]/(3|6)$|"
          "^HeapInExpansion/8$|"
          "^(Heap|Malloc|Kernel32)(Pair|Nested8|Tree8)$|^BarePair$|^QueryPerformanceCounter$|^GuardEntryExit$|"
-         "^GoRun(Work|Fill|Format|Append|Handler|PaneUpdate)/10$|^LU/(4|17)$",
+         "^GoRun(Work|Fill|Format|Append|Handler|PaneUpdate)/10$|^LU/(4|17)$|"
+         "^(Asm|Compiled)(BareHeap|Spaced|Pieces|NoLeaf|CallsOnly)/6$|^Limit$|^(Asm|Compiled)Leaves$",
                               kMinTime, "--benchmark_out_format=json",
                               "--benchmark_out=" + out});
     QVERIFY2(run.exitCode == 0, run.errors.constData());
@@ -221,6 +227,13 @@ class BenchSmoke : public QObject {
       QTest::addRow("%sNested8", heap) << QString("%1Nested8").arg(heap) << 0.0 << 8.0;
       QTest::addRow("%sTree8", heap) << QString("%1Tree8").arg(heap) << 0.0 << 401.0;
     }
+    // The parts' variants, the limit (4096 leaves' worth a call) and the
+    // kernels' leaves (16 a call).
+    for (const char* variant : kPartVariants)
+      QTest::addRow("%s/6", variant) << QString("%1/6").arg(variant) << 30.0 << 0.0;
+    QTest::newRow("Limit") << "Limit" << 4096.0 << 0.0;
+    QTest::newRow("AsmLeaves") << "AsmLeaves" << 16.0 << 0.0;
+    QTest::newRow("CompiledLeaves") << "CompiledLeaves" << 16.0 << 0.0;
     QTest::newRow("BarePair") << "BarePair" << 0.0 << 1.0;
     QTest::newRow("QueryPerformanceCounter") << "QueryPerformanceCounter" << 0.0 << 0.0;
     QTest::newRow("GuardEntryExit") << "GuardEntryExit" << 0.0 << 0.0;
@@ -247,7 +260,7 @@ class BenchSmoke : public QObject {
   }
 
   // Every variant of the compiled kernel is named in the context, in the
-  // bench's order, with its status and its command; a timed one has its
+  // bench's order, with its status and its command; a checked one has its
   // cases with the shipped kernel's counters, any other none. The command
   // keeps what the method needs of the compiler.
   // Built without the studies (ZELVIK_BENCH_STUDIES), the bench has none of
@@ -264,7 +277,10 @@ class BenchSmoke : public QObject {
     const QJsonArray benchmarks = output_.value("benchmarks").toArray();
     for (const QString& name : names) {
       const QString status = context.value("compiled_variant/" + name).toString();
-      QVERIFY2(status == "timed" || status.startsWith("skipped: ") || status.startsWith("differs: "),
+      // "checked": its bits are the shipped kernel's and its cases are
+      // registered; the context never says "timed", which the filter decides.
+      const bool checked = status == "checked: the shipped kernel's bits";
+      QVERIFY2(checked || status.startsWith("skipped: ") || status.startsWith("differs: "),
                qPrintable(name + ": " + status));
       const QString command = context.value("compiled_variant_command/" + name).toString();
       QVERIFY2(command.contains(" -ffp-contract=off") && !command.contains("-ffast-math") && !command.contains("-Ofast") &&
@@ -274,7 +290,7 @@ class BenchSmoke : public QObject {
       for (int n : {3, 6}) {
         const QString caseName = QString("Compiled[%1]/%2").arg(name).arg(n);
         const QJsonObject median = Median(benchmarks, caseName);
-        QVERIFY2(median.isEmpty() == (status != "timed"), qPrintable(caseName + ", " + status));
+        QVERIFY2(median.isEmpty() == !checked, qPrintable(caseName + ", " + status));
         if (!median.isEmpty()) {
           QVERIFY(Near(median.value("ns_per_call").toDouble(), Nanoseconds(median, "cpu_time")));
           QCOMPARE(median.contains("ns_per_leaf"), n >= 4);
@@ -314,6 +330,12 @@ class BenchSmoke : public QObject {
                  qPrintable(QString("%1/%2").arg(kernel).arg(n)));
       QVERIFY(!names.contains(QString("%1/1").arg(kernel)));
     }
+    // The parts' variants from order 5, the limit and the leaves once.
+    for (const char* variant : kPartVariants)
+      for (int n = 2; n <= 13; ++n)
+        QVERIFY2(names.contains(QString("%1/%2").arg(variant).arg(n)) == (n >= 5 && n <= highest),
+                 qPrintable(QString("%1/%2").arg(variant).arg(n)));
+    for (const char* single : {"Limit", "AsmLeaves", "CompiledLeaves"}) QVERIFY2(names.contains(single), single);
     // Each variant listed (those timed on this machine) at the same orders.
     QMap<QString, QList<int>> variantOrders;
     static const QRegularExpression variantCase(R"(^Compiled\[([^\]]+)\]/(\d+)$)");
@@ -330,6 +352,40 @@ class BenchSmoke : public QObject {
     for (int n = 2; n <= 18; ++n)
       QVERIFY2(names.contains(QString("LU/%1").arg(n)) == (ZELVIK_BENCH_STUDIES && n >= 4 && n <= 17),
                qPrintable(QString("LU/%1").arg(n)));
+  }
+
+  // After the library's table, the answer and the parts of both kernels, and
+  // with --zelvik_summary the same as JSON: at order 8 alone here, each
+  // kernel with its parts and the rest adding up to its median.
+  void printsAndWritesTheSummary() {
+    const QString path = dir_.filePath("summary.json");
+    const Finished run = Run({"--benchmark_filter=^(Compiled|Asm|Floor)/8$|"
+                              "^(Asm|Compiled)(BareHeap|Spaced|Pieces|NoLeaf|CallsOnly)/8$|^Limit$|^(Asm|Compiled)Leaves$",
+                              kMinTime, "--benchmark_repetitions=1", "--zelvik_summary=" + path});
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    const QStringList lines = Lines(run.output);
+    const QRegularExpression answer(QString("^%1: ASM takes \\d+\\.\\d\\d× Korvane's time \\(at order 8\\): "
+                                            "(the compiler's code|the hand-written SSE) is faster here$")
+                                        .arg(zelvik::kProgramName));
+    const auto line = std::find_if(lines.cbegin(), lines.cend(), [&](const QString& l) { return answer.match(l).hasMatch(); });
+    QVERIFY2(line != lines.cend(), run.output.constData());
+    QVERIFY(lines.filter(QRegularExpression("^  unattributed +-?\\d+\\.\\d\\d +-?\\d+\\.\\d\\d$")).size() == 1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject summary = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(summary.value("program").toString(), QString::fromLatin1(zelvik::kProgramName));
+    QCOMPARE(summary.value("orders").toArray(), QJsonArray({8}));
+    QVERIFY(summary.value("bound").toDouble() > 0 && summary.value("floor").toDouble() > 0);
+    QVERIFY(summary.value("asm_over_korvane").toDouble() > 0);
+    for (const char* kernel : {"Korvane", "ASM"}) {
+      const QJsonObject split = summary.value("kernels").toObject().value(kernel).toObject();
+      const QJsonObject parts = split.value("parts").toObject();
+      QVERIFY2(parts.size() >= (QString(kernel) == "ASM" ? 7 : 6), kernel);
+      double sum = split.value("unattributed").toDouble();
+      for (const QJsonValue& ns : parts) sum += ns.toDouble();
+      const double median = split.value("median").toDouble();
+      QVERIFY2(std::fabs(sum - median) <= 1e-9 * median, kernel);
+    }
   }
 
   void refusesUnknownFlags() {

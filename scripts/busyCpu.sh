@@ -16,6 +16,12 @@
 # taskset -c takes it) was busy, warns on stderr and names the idlest CPU
 # this process may run on, to choose with <variable>=N before <command>. It
 # never stops the caller.
+#
+#   last_allowed_cpu
+#
+# prints the highest-numbered CPU of this process's own affinity set (what
+# taskset -c gave it, or every CPU): the default CPU to pin a timed program
+# to, inside the set the caller was given.
 cpu_busy() {
   local seconds=$1
   shift
@@ -36,6 +42,12 @@ cpu_busy() {
       busy[$1] = dt > 0 ? int(100 * (dt - di) / dt + 0.5) : 0
     }
     END {for (i = 1; i <= n; i++) if (("cpu" list[i]) in busy) print list[i], busy["cpu" list[i]]}'
+}
+
+last_allowed_cpu() {
+  local cpus
+  cpus=$(cpu_numbers "$(awk '/^Cpus_allowed_list:/ {print $2}' /proc/self/status)")
+  echo "${cpus##* }"
 }
 
 # A CPU list as taskset -c takes it ("2,5-7") as numbers: "2 5 6 7".

@@ -30,6 +30,9 @@ void (*TimerOf(const char* name))(benchmark::State&) {
 
 }  // namespace
 
+// A variant that gives the shipped kernel's bits, whose cases are registered.
+constexpr char kSameBits[] = "checked: the shipped kernel's bits";
+
 void RegisterVariantCases(int maxOrder) {
   std::string names;
   for (std::size_t i = 0; i < kCompilerVariantCount; ++i) {
@@ -40,11 +43,13 @@ void RegisterVariantCases(int maxOrder) {
       status = "skipped: " + status;
     } else {
       const std::string difference = VariantDifference(variant);
-      status = difference.empty() ? "timed" : "differs: " + difference;
+      // Whether its cases are timed is the filter's to say: the context
+      // says what was found before timing.
+      status = difference.empty() ? kSameBits : "differs: " + difference;
     }
     benchmark::AddCustomContext(std::string("compiled_variant/") + variant.name, status);
     benchmark::AddCustomContext(std::string("compiled_variant_command/") + variant.name, variant.command);
-    if (status != "timed") {
+    if (status != kSameBits) {
       std::fprintf(stderr, "zelvik-bench: Compiled[%s] not timed: %s\n", variant.name, status.c_str());
       continue;
     }
