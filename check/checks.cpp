@@ -12,16 +12,16 @@
 #include "check/report.h"
 #include "check/checks.h"
 #include "check/startUpCheck.h"
-#include "check/systemInfo.h"
+#include "platform/systemVersion.h"
 #include "check/unwindCheck.h"
-#include "platform/cpuBrand.h"
+#include "platform/cpuInfo.h"
 #include "platform/target.h"
 
 int zelvikCheck::RunChecks(const Routines& routines, int argc, char** argv) {
   Report report;
   report.Fact("zelvik-check", std::string(ZELVIK_VERSION) + ", the checks of " + zelvik::kProgramName + ".exe");
-  report.Fact("CPU", platform::CpuBrand());
-  report.Fact("system", WindowsVersion());
+  report.Fact("CPU", platform::CpuDescription(platform::ThisCpu()));
+  report.Fact("system", platform::SystemVersion());
 
   // The tests' fixtures, carried as resources: the x86-64 routine's results,
   // which both programs' routines must give, and this program's compiled

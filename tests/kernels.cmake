@@ -28,6 +28,7 @@ endif()
 zelvik_add_test(test_kernelBounds SOURCES test_kernelBounds.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_trapSoak SOURCES test_trapSoak.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_platformHeap SOURCES test_platformHeap.cpp LIBS zelvik_platform)
+zelvik_add_test(test_cpuInfo SOURCES test_cpuInfo.cpp LIBS zelvik_platform)
 # The 32-bit Linux heap's entries in assembly, through the checked call for
 # stdcall routines.
 if(ZELVIK_ARCH STREQUAL x86 AND NOT WIN32)
