@@ -11,6 +11,8 @@
 
 namespace zelvikCheck {
 
+inline constexpr char kCheckedCall[] = "checked call, ASM";
+
 // One checked call of `vector` per matrix of the recorded file.
 Outcome CheckedCalls(checkedCall::Entry vector, const QString& file);
 

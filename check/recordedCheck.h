@@ -12,6 +12,9 @@
 
 namespace zelvikCheck {
 
+inline constexpr char kRecordedAsm[] = "recorded results, ASM";
+inline constexpr char kRecordedKorvane[] = "recorded results, Korvane";
+
 // The determinant a routine gives, called as the window calls it.
 using Routine = std::function<float(const float* matrix, int n)>;
 

@@ -7,6 +7,8 @@
 
 namespace zelvikCheck {
 
+inline constexpr char kStackWalk[] = "stack walk and C++ exception through ASM";
+
 Outcome StackWalkAndException();
 
 }  // namespace zelvikCheck
