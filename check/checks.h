@@ -3,7 +3,7 @@
 // routine, which the checks must reject.
 #pragma once
 
-#include "tests/checkedCall.h"
+#include "verify/checkedCall.h"
 
 namespace zelvikCheck {
 

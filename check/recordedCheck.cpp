@@ -12,7 +12,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
-#include "tests/recordedResultsFile.h"
+#include "verify/recordedResultsFile.h"
 
 namespace {
 

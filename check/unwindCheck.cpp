@@ -3,7 +3,7 @@
 #include <QByteArray>
 
 #include "platform/heapTracking.h"
-#include "tests/kernelUnwind.h"
+#include "verify/kernelUnwind.h"
 
 zelvikCheck::Outcome zelvikCheck::StackWalkAndException() {
   using namespace kernelUnwind;
