@@ -10,7 +10,7 @@
 
 #include <chrono>
 
-#include "tests/checkedCall.h"
+#include "verify/checkedCall.h"
 
 namespace zelvikCheck {
 

@@ -12,8 +12,8 @@
 #include "platform/heapTracking.h"
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
-#include "tests/fpuState.h"
-#include "tests/testMatrices.h"
+#include "verify/fpuState.h"
+#include "verify/testMatrices.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "check/childLines.h"
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
-#include "tests/recordedResultsFile.h"
+#include "verify/recordedResultsFile.h"
 
 namespace {
 

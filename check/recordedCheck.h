@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "check/report.h"
-#include "tests/recordedResultsFile.h"
+#include "verify/recordedResultsFile.h"
 
 namespace zelvikCheck {
 

@@ -4,7 +4,7 @@
 
 #include "check/childLines.h"
 #include "platform/heapTracking.h"
-#include "tests/kernelUnwind.h"
+#include "verify/kernelUnwind.h"
 
 zelvikCheck::Outcome zelvikCheck::StackWalkAndException() {
   using namespace kernelUnwind;

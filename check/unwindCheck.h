@@ -1,5 +1,5 @@
 // A stack walk and a C++ exception through the vector routine, from its
-// unwind tables (tests/kernelUnwind.h): thrown from inside the heap during
+// unwind tables (verify/kernelUnwind.h): thrown from inside the heap during
 // an order-6 call, at several depths.
 #pragma once
 

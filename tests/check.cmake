@@ -69,8 +69,6 @@ function(zelvik_wrong_kernel target)
   file(COPY_FILE ${variant}.new ${variant} ONLY_IF_DIFFERENT)
   add_library(${target} OBJECT ${variant})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  set_source_files_properties(${variant} PROPERTIES OBJECT_DEPENDS
-    "${PROJECT_SOURCE_DIR}/platform/asm/abi.inc;${PROJECT_SOURCE_DIR}/platform/asm/frames.inc;${PROJECT_SOURCE_DIR}/platform/asm/heap.inc;${PROJECT_SOURCE_DIR}/kernels/determinantForms.inc")
   zelvik_place_hot_code(${target})
 endfunction()
 zelvik_wrong_kernel(zelvik_kernel_wrongFrames)
