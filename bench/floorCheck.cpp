@@ -8,7 +8,7 @@
 #include "bench/floorDeterminant.h"
 #include "bench/matrices.h"
 #include "kernels/asmDeterminant.h"
-#include "tests/testMatrices.h"
+#include "verify/testMatrices.h"
 
 using namespace testMatrices;
 

@@ -37,7 +37,8 @@
 #include "bench/studies/compilerVariants/variantCases.h"
 #include "bench/studies/lu/luCases.h"
 #endif
-#include "platform/cpuBrand.h"
+#include "platform/cpuInfo.h"
+#include "platform/systemVersion.h"
 #include "platform/target.h"
 #include "runtime/numberFormat.h"
 
@@ -96,8 +97,15 @@ int main(int argc, char* argv[]) {
     return EXIT_FAILURE;
   }
 #endif
+  // The machine as zelvik-check's report names it: no path, user or
+  // machine name.
+  const platform::CpuInfo cpu = platform::ThisCpu();
+  const std::string cpuLine = platform::CpuDescription(cpu), systemLine = platform::SystemVersion();
+  std::fprintf(stderr, "CPU: %s\nsystem: %s\n", cpuLine.c_str(), systemLine.c_str());
   benchmark::AddCustomContext("zelvik_program", zelvik::kProgramName);
-  benchmark::AddCustomContext("cpu_model", platform::CpuBrand());
+  benchmark::AddCustomContext("cpu_model", cpu.brand);
+  benchmark::AddCustomContext("cpu", cpuLine);
+  benchmark::AddCustomContext("system", systemLine);
   // What bench/plot.py turns the floor's ns per leaf into cycles with, and
   // the bound it sets them against. The clock is an estimate, from a
   // dependent-add chain (bench/clockEstimate.h), and named so. std::to_chars

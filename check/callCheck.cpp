@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "check/childLines.h"
 #include "check/recordedCheck.h"
 
 zelvikCheck::Outcome zelvikCheck::CheckedCalls(checkedCall::Entry vector, const QString& file) {
-  Outcome outcome{"checked call, ASM", false, {}, {}};
+  Outcome outcome{kCheckedCall, false, {}, {}};
   const std::vector<recordedResults::Line> lines = RecordedLines(file);
   if (lines.empty()) {
     outcome.figures = "no recorded matrices in " + file.toStdString();
@@ -20,6 +21,7 @@ zelvikCheck::Outcome zelvikCheck::CheckedCalls(checkedCall::Entry vector, const 
   for (const recordedResults::Line& line : lines) {
     if (!line.read) continue;
     const std::vector<float> matrix = recordedResults::Matrix(line.elements);
+    Step("the checked call of order " + std::to_string(line.n) + ", line " + std::to_string(line.number));
     const checkedCall::Record record = checkedCall::Call(vector, matrix.data(), AsmCount(line.n));
     ++calls;
     lowest = std::min(lowest, line.n);

@@ -1,43 +1,147 @@
-// RunChecks: the report's facts, then each check in turn. The window's
-// start-up comes last: a Qt start-up that fails ends the process, after the
-// other checks' lines.
-#include <QApplication>
-#include <QString>
+// RunChecks: the report's facts, then each part of the checks in a process
+// of its own, each part's outcomes as its process ends.
+#include "check/checks.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "check/callCheck.h"
+#include "check/childLines.h"
+#include "check/childRun.h"
 #include "check/heapCheck.h"
+#include "check/processEnding.h"
 #include "check/recordedCheck.h"
 #include "check/report.h"
-#include "check/checks.h"
 #include "check/startUpCheck.h"
-#include "check/systemInfo.h"
 #include "check/unwindCheck.h"
-#include "platform/cpuBrand.h"
+#include "kernels/asmDeterminant.h"
+#include "platform/cpuInfo.h"
+#include "platform/systemVersion.h"
 #include "platform/target.h"
 
-int zelvikCheck::RunChecks(const Routines& routines, int argc, char** argv) {
-  Report report;
-  report.Fact("zelvik-check", std::string(ZELVIK_VERSION) + ", the checks of " + zelvik::kProgramName + ".exe");
-  report.Fact("CPU", platform::CpuBrand());
-  report.Fact("system", WindowsVersion());
+namespace {
 
-  // The tests' fixtures, carried as resources: the x86-64 routine's results,
-  // which both programs' routines must give, and this program's compiled
-  // kernel's.
-  const QString vectorResults = QStringLiteral(":/recorded/asmResults.txt");
-  const QString compiledResults = QStringLiteral(":/recorded/compiledResults-") + zelvik::kProgramName + ".txt";
-  const Routine vector = [&](const float* a, int n) { return routines.vector(a, AsmCount(n)); };
-  const Routine compiled = routines.compiled;
-  report.Add(RecordedResults("recorded results, ASM", vectorResults, vector));
-  report.Add(RecordedResults("recorded results, Korvane", compiledResults, compiled));
-  report.Add(CheckedCalls(routines.vector, vectorResults));
-  report.Add(StackWalkAndException());
-  report.Add(RefusedRequests(vector, compiled));
-  report.Add(TrapInKernel(vector, compiled));
+using zelvikCheck::Outcome;
+using zelvikCheck::Routines;
 
+constexpr char kChildFlag[] = "--child";
+
+#if defined(_WIN32)
+constexpr char kExeSuffix[] = ".exe";
+#else
+constexpr char kExeSuffix[] = "";
+#endif
+
+// The tests' fixtures, carried as resources: the x86-64 routine's results,
+// which both programs' routines must give, and this program's compiled
+// kernel's.
+const QString kVectorResults = QStringLiteral(":/recorded/asmResults.txt");
+QString CompiledResults() { return QStringLiteral(":/recorded/compiledResults-") + zelvik::kProgramName + ".txt"; }
+
+zelvikCheck::Routine Vector(const Routines& routines) {
+  return [vector = routines.vector](const float* a, int n) { return vector(a, AsmCount(n)); };
+}
+
+// A part of the checks: what runs in one process. Its run hands each
+// outcome on as soon as it is known.
+using ReportOutcome = std::function<void(const Outcome&)>;
+struct Part {
+  const char* name;                 // its argument after --child
+  std::vector<std::string> checks;  // the names of its outcomes, in order
+  // Empty where the part has no form on this OS: its checks are skipped.
+  std::function<void(const Routines&, char* program, const ReportOutcome&)> run;
+};
+
+#if defined(_WIN32)
+void StartUp(const Routines&, char* program, const ReportOutcome& report) {
+  // QApplication keeps argc and argv, which must outlive it.
+  static int argc = 1;
+  static char* argv[] = {program, nullptr};
   std::unique_ptr<QApplication> application;
-  for (const Outcome& outcome : WindowStartUp(argc, argv, &application)) report.Add(outcome);
+  zelvikCheck::WindowStartUp(argc, argv, &application, report);
+}
+#endif
+
+const std::vector<Part>& Parts() {
+  using namespace zelvikCheck;
+  static const std::vector<Part> parts = {
+      {"recorded-asm", {kRecordedAsm},
+       [](const Routines& r, char*, const ReportOutcome& report) {
+         report(RecordedResults(kRecordedAsm, kVectorResults, Vector(r)));
+       }},
+      {"recorded-korvane", {kRecordedKorvane},
+       [](const Routines& r, char*, const ReportOutcome& report) {
+         report(RecordedResults(kRecordedKorvane, CompiledResults(), r.compiled));
+       }},
+      {"checked-call", {kCheckedCall},
+       [](const Routines& r, char*, const ReportOutcome& report) { report(CheckedCalls(r.vector, kVectorResults)); }},
+      {"unwind", {kStackWalk},
+       [](const Routines&, char*, const ReportOutcome& report) { report(StackWalkAndException()); }},
+      {"heap", {kRefusedRequests},
+       [](const Routines& r, char*, const ReportOutcome& report) { report(RefusedRequests(Vector(r), r.compiled)); }},
+      {"trap", {kTrapGuard},
+       [](const Routines& r, char*, const ReportOutcome& report) { report(TrapInKernel(Vector(r), r.compiled)); }},
+      // The window's start-up, the Windows program's alone.
+      {"start-up", {std::begin(kStartUpChecks), std::end(kStartUpChecks)},
+#if defined(_WIN32)
+       StartUp
+#else
+       nullptr
+#endif
+      },
+  };
+  return parts;
+}
+
+int Usage() {
+  std::fputs("usage: zelvik-check (no arguments)\n"
+             "Checks what the program relies on, on this machine, and prints a report to paste into an issue.\n",
+             stderr);
+  return 2;
+}
+
+// In the part's own process.
+int RunPart(const Routines& routines, char* program, const char* name) {
+  zelvikCheck::NoteFaults();
+  for (const Part& part : Parts())
+    if (std::strcmp(part.name, name) == 0 && part.run) {
+      part.run(routines, program, zelvikCheck::WriteOutcome);
+      return 0;
+    }
+  return Usage();
+}
+
+}  // namespace
+
+int zelvikCheck::RunChecks(const Routines& routines, int argc, char** argv, std::chrono::seconds limit) {
+  if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0) return RunPart(routines, argv[0], argv[2]);
+  if (argc != 1) return Usage();
+  NoteFaults();  // and the processes it starts show no error box either
+  QCoreApplication application(argc, argv);
+
+  Report report(Redaction::OfThisProcess());
+  report.Fact("zelvik-check", std::string(ZELVIK_VERSION) + ", the checks of " + zelvik::kProgramName + kExeSuffix);
+  report.Fact("CPU", platform::CpuDescription(platform::ThisCpu()));
+  report.Fact("system", platform::SystemVersion());
+
+  const QString program = QCoreApplication::applicationFilePath();
+  for (const Part& part : Parts()) {
+    if (!part.run) {
+      for (const std::string& name : part.checks) report.Skip(name, "Windows only");
+      continue;
+    }
+    for (const Outcome& outcome :
+         RunInChild(program, {QString::fromLatin1(kChildFlag), QString::fromLatin1(part.name)}, part.checks, limit))
+      report.Add(outcome);
+  }
   return report.Finish();
 }

@@ -9,6 +9,9 @@
 
 namespace zelvikCheck {
 
+inline constexpr char kRefusedRequests[] = "heap record, refused requests";
+inline constexpr char kTrapGuard[] = "trap guard";
+
 // Each heap request of an order-6 call of each routine refused in turn.
 Outcome RefusedRequests(const Routine& vector, const Routine& compiled);
 

@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "check/childLines.h"
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
-#include "tests/recordedResultsFile.h"
+#include "verify/recordedResultsFile.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ zelvikCheck::Outcome zelvikCheck::RecordedResults(const std::string& name, const
     highest = std::max(highest, line.n);
     const std::vector<float> matrix = recordedResults::Matrix(line.elements);
     float determinant = 0.0f;
+    Step("order " + std::to_string(line.n) + ", line " + std::to_string(line.number));
     try {
       rtl::Guarded([&] { determinant = routine(matrix.data(), line.n); });
     } catch (const rtl::Exception& e) {

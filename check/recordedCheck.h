@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "check/report.h"
-#include "tests/recordedResultsFile.h"
+#include "verify/recordedResultsFile.h"
 
 namespace zelvikCheck {
+
+inline constexpr char kRecordedAsm[] = "recorded results, ASM";
+inline constexpr char kRecordedKorvane[] = "recorded results, Korvane";
 
 // The determinant a routine gives, called as the window calls it.
 using Routine = std::function<float(const float* matrix, int n)>;

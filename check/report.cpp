@@ -1,15 +1,14 @@
 #include "check/report.h"
 
 #include <cstdio>
+#include <utility>
 
-namespace {
+zelvikCheck::Report::Report(Redaction redaction) : redaction_(std::move(redaction)) {}
 
-void Print(const std::string& line) {
-  std::fputs((line + "\n").c_str(), stdout);
+void zelvikCheck::Report::Print(const std::string& line) const {
+  std::fputs((redaction_.Apply(line) + "\n").c_str(), stdout);
   std::fflush(stdout);
 }
-
-}  // namespace
 
 void zelvikCheck::Report::Fact(const std::string& name, const std::string& value) { Print(name + ": " + value); }
 
@@ -24,14 +23,22 @@ void zelvikCheck::Report::Add(const Outcome& outcome) {
     Print("      and " + std::to_string(outcome.details.size() - kMostDetails) + " more");
 }
 
+void zelvikCheck::Report::Skip(const std::string& name, const std::string& why) {
+  ++skipped_;
+  Print("SKIP  " + name + ": " + why);
+}
+
 int zelvikCheck::Report::Finish() {
+  const std::string skipped =
+      skipped_ == 0 ? "" : " (" + std::to_string(skipped_) + " skipped: " + (skipped_ == 1 ? "it has" : "they have") +
+                               " no form on this OS)";
   if (failed_.empty()) {
-    Print("verdict: PASS, all " + std::to_string(checks_) + " checks passed");
+    Print("verdict: PASS, all " + std::to_string(checks_) + " checks passed" + skipped);
     return 0;
   }
   std::string names;
   for (const std::string& name : failed_) names += (names.empty() ? "" : "; ") + name;
   Print("verdict: FAIL, " + std::to_string(failed_.size()) + " of " + std::to_string(checks_) +
-        " checks failed (" + names + ")");
+        " checks failed (" + names + ")" + skipped);
   return 1;
 }

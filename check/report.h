@@ -1,11 +1,15 @@
-// The report zelvik-check prints: facts about the machine, one line per check
-// (PASS or FAIL, its name and its figures, then what failed, indented), and a
-// closing verdict. Each line is written at once, so a check that ends the
-// process still leaves the lines before it.
+// The report zelvik-check prints: facts about the build and the machine, one
+// line per check (PASS or FAIL, its name and its figures, then what failed,
+// indented; SKIP for a check this OS has no form of), and a closing verdict.
+// Each line is written at once, and none holds a path into the machine's
+// folders, the user's name or the machine's: the report goes into a public
+// issue.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "check/redaction.h"
 
 namespace zelvikCheck {
 
@@ -18,14 +22,22 @@ struct Outcome {
 
 class Report {
  public:
+  explicit Report(Redaction redaction);
+
   // "<name>: <value>"
   void Fact(const std::string& name, const std::string& value);
   void Add(const Outcome& outcome);
-  // The verdict line; the exit status: 0 if every check passed.
+  // A check not run here, and why.
+  void Skip(const std::string& name, const std::string& why);
+  // The verdict line; the exit status: 0 if every check run passed, else 1.
   int Finish();
 
  private:
+  void Print(const std::string& line) const;
+
+  Redaction redaction_;
   int checks_ = 0;
+  int skipped_ = 0;
   std::vector<std::string> failed_;
 };
 

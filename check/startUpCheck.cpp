@@ -13,9 +13,11 @@
 #include <QStringList>
 #include <QStyle>
 
+#include <iterator>
 #include <string>
 
 #include "app/underWine.h"
+#include "check/childLines.h"
 #include "mainUnit/mainUnit.h"
 #include "platform/wine.h"
 
@@ -28,17 +30,26 @@ QString ExeFolder() {
   return QFileInfo(QString::fromWCharArray(path, static_cast<int>(length))).absolutePath();
 }
 
-// The first of Qt's plugin folders that holds <folder>/<file>, as Qt's
-// search takes them: the application's folder, then Qt's own.
-QString PluginFile(const QString& folder, const QString& file) {
-  for (const QString& root : {ExeFolder(), QLibraryInfo::path(QLibraryInfo::PluginsPath)}) {
-    const QString path = QDir(root).filePath(folder + '/' + file);
-    if (QFileInfo::exists(path)) return path;
-  }
-  return {};
-}
+// A plugin file as Qt's search finds it: the first of Qt's plugin folders
+// that holds <folder>/<file>, the application's folder, then Qt's own.
+struct Plugin {
+  QString path;   // empty if none holds it
+  QString named;  // "platforms\qwindows.dll beside the program" or "... in Qt's plugin folder"
+};
 
-std::string Native(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+Plugin FindPlugin(const QString& folder, const QString& file) {
+  const QString relative = QDir::toNativeSeparators(folder + '/' + file);
+  const struct {
+    QString root;
+    const char* where;
+  } roots[] = {{ExeFolder(), " beside the program"},
+               {QLibraryInfo::path(QLibraryInfo::PluginsPath), " in Qt's plugin folder"}};
+  for (const auto& root : roots) {
+    const QString path = QDir(root.root).filePath(folder + '/' + file);
+    if (QFileInfo::exists(path)) return {path, relative + QString::fromLatin1(root.where)};
+  }
+  return {{}, relative};
+}
 
 // Whether `found` is the family asked for or one that stands for it: Qt's
 // substitutes, or the registry's font substitutes ("MS Shell Dlg" is
@@ -67,19 +78,30 @@ zelvikCheck::Outcome FontCheck(const std::string& name, const QFont& font) {
 
 }  // namespace
 
-std::vector<zelvikCheck::Outcome> zelvikCheck::WindowStartUp(int& argc, char** argv,
-                                                             std::unique_ptr<QApplication>* application) {
-  std::vector<Outcome> outcomes;
-  Outcome plugin{"Qt platform plugin", false, {}, {}};
-  const QString platformFile = PluginFile(QStringLiteral("platforms"), QStringLiteral("qwindows.dll"));
-  if (platformFile.isEmpty()) {
-    plugin.figures = "platforms\\qwindows.dll found neither beside the program nor in Qt's plugin folder";
-    return {plugin};
+void zelvikCheck::WindowStartUp(int& argc, char** argv, std::unique_ptr<QApplication>* application,
+                                const std::function<void(const Outcome&)>& report) {
+  // Without the platform the rest cannot start.
+  const auto withNotRun = [&report]() {
+    for (std::size_t i = 1; i < std::size(kStartUpChecks); ++i)
+      report({kStartUpChecks[i], false, "not run: the platform plugin did not load", {}});
+  };
+  Outcome plugin{kStartUpChecks[0], false, {}, {}};
+  Step("the search for the platform plugin");
+  const Plugin platformFile = FindPlugin(QStringLiteral("platforms"), QStringLiteral("qwindows.dll"));
+  if (platformFile.path.isEmpty()) {
+    plugin.figures = platformFile.named.toStdString() + " found neither beside the program nor in Qt's plugin folder";
+    report(plugin);
+    withNotRun();
+    return;
   }
-  QPluginLoader loader(platformFile);
+  Step("the load of " + platformFile.named.toStdString());
+  QPluginLoader loader(platformFile.path);
   if (!loader.load()) {
-    plugin.figures = Native(platformFile) + " does not load: " + loader.errorString().toStdString();
-    return {plugin};
+    // Qt's error text names the file by its path, which the report redacts.
+    plugin.figures = platformFile.named.toStdString() + " does not load: " + loader.errorString().toStdString();
+    report(plugin);
+    withNotRun();
+    return;
   }
 
   // As the program starts: the windows platform, under Wine with Qt's
@@ -96,31 +118,35 @@ std::vector<zelvikCheck::Outcome> zelvikCheck::WindowStartUp(int& argc, char** a
   static int argCount;
   argCount = static_cast<int>(args.size());
   args.push_back(nullptr);
+  Step("the application's start on the windows platform");
   *application = std::make_unique<QApplication>(argCount, args.data());
   if (underWine) zelvik::AddWineFonts();
   plugin.passed = QGuiApplication::platformName() == u"windows";
-  plugin.figures = Native(platformFile) + " loaded; the application started on the \"" +
+  plugin.figures = platformFile.named.toStdString() + " loaded; the application started on the \"" +
                    QGuiApplication::platformName().toStdString() + "\" platform";
-  outcomes.push_back(plugin);
+  report(plugin);
 
+  Step("the window's style");
   const QString styleName = QApplication::style()->name();
-  const QString styleFile = PluginFile(QStringLiteral("styles"), QStringLiteral("qwindowsvistastyle.dll"));
-  outcomes.push_back({"Qt style plugin", styleName == u"windowsvista",
+  const Plugin styleFile = FindPlugin(QStringLiteral("styles"), QStringLiteral("qwindowsvistastyle.dll"));
+  report({kStartUpChecks[1], styleName == u"windowsvista",
                       "the window's style is \"" + styleName.toStdString() + "\"" +
-                          (styleFile.isEmpty() ? ", no styles\\qwindowsvistastyle.dll found"
-                                               : ", from " + Native(styleFile)),
+                          (styleFile.path.isEmpty() ? ", no " + styleFile.named.toStdString() + " found"
+                                                    : ", from " + styleFile.named.toStdString()),
                       {}});
 
   // The window as built from its stored form, never shown.
+  Step("the window built from its form");
   TForm1 form;
   QPlainTextEdit* pane = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
   if (!pane) {
-    outcomes.push_back({"fonts", false, "the window has no pane named Memo", {}});
-    return outcomes;
+    report({kStartUpChecks[2], false, "the window has no pane named Memo", {}});
+  } else {
+    Step("the pane's font");
+    pane->ensurePolished();  // applies the pane's style sheet
+    report(FontCheck(kStartUpChecks[2], pane->font()));
   }
-  pane->ensurePolished();  // applies the pane's style sheet
-  outcomes.push_back(FontCheck("font of the pane", pane->font()));
+  Step("the window's font");
   form.ensurePolished();
-  outcomes.push_back(FontCheck("font of the window", form.font()));
-  return outcomes;
+  report(FontCheck(kStartUpChecks[3], form.font()));
 }

@@ -2,13 +2,15 @@
 
 #include <QByteArray>
 
+#include "check/childLines.h"
 #include "platform/heapTracking.h"
-#include "tests/kernelUnwind.h"
+#include "verify/kernelUnwind.h"
 
 zelvikCheck::Outcome zelvikCheck::StackWalkAndException() {
   using namespace kernelUnwind;
-  Outcome outcome{"stack walk and C++ exception through ASM", false, {}, {}};
+  Outcome outcome{kStackWalk, false, {}, {}};
   float expected = 0;
+  Step("the order-6 call with no failure asked for");
   if (CallAsmDeterminant(Matrix().data(), 6, &expected)) {
     outcome.figures = "the order-6 call threw with no failure asked for";
     return outcome;
@@ -21,6 +23,7 @@ zelvikCheck::Outcome zelvikCheck::StackWalkAndException() {
   } kThrows[] = {{1, 1}, {2, 2}, {4, 2}, {7, 2}};
   int clean = 0;
   for (const auto& at : kThrows) {
+    Step("the throw from heap request " + std::to_string(at.request));
     const FailedCall call = FailingCall(at.request);
     QByteArray faults;
     if (!call.thrown) faults += "; the exception did not reach the handler above the routine";
@@ -33,6 +36,7 @@ zelvikCheck::Outcome zelvikCheck::StackWalkAndException() {
 #endif
     if (platform::HeapLiveBlocks() != 0) faults += "; heap blocks left live";
     float after = 0;
+    Step("the order-6 call after the throw from heap request " + std::to_string(at.request));
     if (CallAsmDeterminant(Matrix().data(), 6, &after) || after != expected)
       faults += "; the routine gives another result afterwards";
     if (faults.isEmpty())
@@ -43,12 +47,13 @@ zelvikCheck::Outcome zelvikCheck::StackWalkAndException() {
   const int throws = static_cast<int>(sizeof kThrows / sizeof kThrows[0]);
   outcome.passed = clean == throws;
   outcome.figures = std::to_string(clean) + " of " + std::to_string(throws) +
-                    " throws from inside the heap during an order-6 call reached the handler above the routine; "
+                    " throws from inside the heap during an order-6 call reached the handler above the routine, "
+                    "the walks of "
 #if defined(_WIN64)
                     "RtlVirtualUnwind and _Unwind_Backtrace"
 #else
                     "_Unwind_Backtrace"
 #endif
-                    " passed every level of AsmDeterminantCore to the caller and found its registers";
+                    " passing every level of AsmDeterminantCore to the caller and finding its registers";
   return outcome;
 }

@@ -27,7 +27,7 @@ extern "C" {
 ZELVIK_ASMCALL float AsmDeterminant(const float* matrix, std::size_t count);
 // The recursive core: on x86-64 it overwrites xmm6-xmm10 (the entry saves
 // them), which a compiled caller expects kept, so callers other than the
-// entry and itself are tests, through tests/checkedCall.h.
+// entry and itself are tests, through verify/checkedCall.h.
 ZELVIK_ASMCORECALL float AsmDeterminantCore(const float* matrix, std::size_t count);
 }
 

@@ -121,7 +121,7 @@ wait "$pid" || true
 (cd "$dir" && WINEPATH= WINEDEBUG=-all,err+module wine zelvik-check.exe) >"$work/check.log" 2>&1 \
   || { cat "$work/check.log"; fail "the installed zelvik-check.exe failed"; }
 grep -q '^verdict: PASS' "$work/check.log" || { cat "$work/check.log"; fail "zelvik-check.exe gave no PASS verdict"; }
-grep -qF "\\$program\\platforms\\qwindows.dll loaded" "$work/check.log" \
+grep -qF 'platforms\qwindows.dll beside the program loaded' "$work/check.log" \
   || { cat "$work/check.log"; fail "zelvik-check.exe did not load the installed folder's platforms\\qwindows.dll"; }
 
 # The bench, as README-windows.txt says to run it: a short filtered run whose

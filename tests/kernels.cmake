@@ -1,23 +1,15 @@
 # The two kernels, the trap guard, the process heap and the checked call of
 # the vector kernel.
-set(kernelLibs zelvik_compiled_kernel zelvik_kernels zelvik_runtime zelvik_checked_call)
-
-# The checked call and the unwind test's pieces are built with zelvik-check
-# (sharedPieces.cmake).
+set(kernelLibs zelvik_compiled_kernel zelvik_kernels zelvik_runtime zelvik_verify)
 
 zelvik_add_test(test_calcDeterminant SOURCES test_calcDeterminant.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_asmDeterminant SOURCES test_asmDeterminant.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_fpuGuard SOURCES test_fpuGuard.cpp LIBS ${kernelLibs})
 
 # The x86-64 routine's recorded results, which both programs' routines must
-# give; makeAsmResults writes them on the 64-bit build.
+# give (verify/recorded/: makeAsmResults writes them on the 64-bit build).
 target_compile_definitions(test_asmDeterminant PRIVATE
-  ZELVIK_ASM_RESULTS="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/asmResults.txt")
-if(ZELVIK_ARCH STREQUAL x64)
-  add_executable(makeAsmResults fixtures/makeAsmResults.cpp)
-  target_include_directories(makeAsmResults PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(makeAsmResults PRIVATE zelvik_kernels)
-endif()
+  ZELVIK_ASM_RESULTS="${PROJECT_SOURCE_DIR}/verify/recorded/asmResults.txt")
 
 if(ZELVIK_ARCH STREQUAL x86)
   # The lane model rounds every float operation to float32, as SSE does; on
@@ -30,16 +22,17 @@ zelvik_add_test(test_kernelBounds SOURCES test_kernelBounds.cpp LIBS ${kernelLib
 zelvik_add_test(test_testSeed SOURCES test_testSeed.cpp testSeed.h)
 zelvik_add_test(test_trapSoak SOURCES test_trapSoak.cpp LIBS ${kernelLibs})
 zelvik_add_test(test_platformHeap SOURCES test_platformHeap.cpp LIBS zelvik_platform)
+zelvik_add_test(test_cpuInfo SOURCES test_cpuInfo.cpp LIBS zelvik_platform)
 # The 32-bit Linux heap's entries in assembly, through the checked call for
 # stdcall routines.
 if(ZELVIK_ARCH STREQUAL x86 AND NOT WIN32)
-  zelvik_add_test(test_heapFastPaths SOURCES test_heapFastPaths.cpp LIBS zelvik_platform zelvik_checked_call)
+  zelvik_add_test(test_heapFastPaths SOURCES test_heapFastPaths.cpp LIBS zelvik_platform zelvik_verify)
 endif()
 
 # The compiled kernel against an MPFR model of its program's rounding, and
 # against its results recorded in one file per program (the 32-bit one rounds
-# its extended intermediates once), which makeCompiledResults writes for the
-# build it runs in. Linux only: MPFR is not built for MinGW, and the results
+# its extended intermediates once), which makeCompiledResults (verify/recorded/)
+# writes for the build it runs in. Linux only: MPFR is not built for MinGW, and the results
 # were recorded on Linux.
 if(NOT WIN32)
   include(findMpfr.cmake)
@@ -47,10 +40,7 @@ if(NOT WIN32)
     LIBS ${kernelLibs} zelvik_mpfr)
   zelvik_add_test(test_compiledResults SOURCES test_compiledResults.cpp LIBS ${kernelLibs})
   target_compile_definitions(test_compiledResults PRIVATE
-    ZELVIK_COMPILED_RESULTS="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/compiledResults-${ZELVIK_ARCH}.txt")
-  add_executable(makeCompiledResults fixtures/makeCompiledResults.cpp)
-  target_include_directories(makeCompiledResults PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(makeCompiledResults PRIVATE zelvik_compiled_kernel zelvik_runtime)
+    ZELVIK_COMPILED_RESULTS="${PROJECT_SOURCE_DIR}/verify/recorded/compiledResults-${ZELVIK_ARCH}.txt")
 endif()
 
 # The 32-bit kernel keeps its x87 intermediates on the register stack: no
@@ -75,7 +65,7 @@ endif()
 
 # Stack walks and C++ exceptions pass through the SSE routine, from its
 # unwind tables (kernelUnwind.h).
-zelvik_add_test(test_kernelUnwind SOURCES test_kernelUnwind.cpp LIBS zelvik_kernel_unwind zelvik_kernels zelvik_platform)
+zelvik_add_test(test_kernelUnwind SOURCES test_kernelUnwind.cpp LIBS zelvik_verify zelvik_kernels zelvik_platform)
 
 # The recorded results' reader, shared by these tests, the bench and zelvik-check.
-zelvik_add_test(test_recordedResultsFile SOURCES test_recordedResultsFile.cpp recordedResultsFile.h)
+zelvik_add_test(test_recordedResultsFile SOURCES test_recordedResultsFile.cpp LIBS zelvik_verify)

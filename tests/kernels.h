@@ -9,7 +9,7 @@
 
 #include "kernels/asmDeterminant.h"
 #include "mainUnit/calcDeterminant.h"
-#include "tests/checkedCall.h"
+#include "verify/checkedCall.h"
 
 namespace testKernels {
 

@@ -1,6 +1,6 @@
-// The files of recorded kernel results (tests/fixtures/*Results*.txt) as
+// The files of recorded kernel results (verify/recorded/*Results*.txt) as
 // QtTest data rows, read by the Qt-free reader the bench shares
-// (tests/recordedResultsFile.h).
+// (verify/recordedResultsFile.h).
 #pragma once
 
 #include <QList>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/recordedResultsFile.h"
+#include "verify/recordedResultsFile.h"
 
 // The data of a test over a recorded file, a row a matrix, in the columns
 // unreadable (empty, or why the row fails), n, elements and expected. A file

@@ -1,7 +1,7 @@
 // The vector kernel against the lane-by-lane model of its method, and its
 // contract with callers: buffer bounds, alignment, preserved registers and
 // control words, its caller's stack untouched, no spurious traps, heap use.
-// The tables call the entry through the checked call (tests/checkedCall.h)
+// The tables call the entry through the checked call (verify/checkedCall.h)
 // and draw their matrices from the seeds of tests/testSeed.h. The exact
 // small-integer cases are one table over both kernels.
 #include <QtTest>
@@ -14,12 +14,12 @@
 #include "platform/heapTracking.h"
 #include "platform/target.h"
 #include "runtime/fpuGuard.h"
-#include "tests/checkedCall.h"
+#include "verify/checkedCall.h"
 #include "tests/guardedPages.h"
 #include "tests/kernels.h"
 #include "tests/laneModel.h"
 #include "tests/recordedResults.h"
-#include "tests/testMatrices.h"
+#include "verify/testMatrices.h"
 #include "tests/testSeed.h"
 
 using namespace testMatrices;

@@ -7,7 +7,7 @@
 #include "mainUnit/calcDeterminant.h"
 #include "platform/heapTracking.h"
 #include "tests/guardedPages.h"
-#include "tests/testMatrices.h"
+#include "verify/testMatrices.h"
 #include "tests/testSeed.h"
 
 using compiledKernel::CalcDeterminant;

@@ -10,7 +10,7 @@
 #include "mainUnit/calcDeterminant.h"
 #include "runtime/fpuGuard.h"
 #include "tests/roundingModel.h"
-#include "tests/testMatrices.h"
+#include "verify/testMatrices.h"
 #include "tests/testSeed.h"
 
 using namespace testMatrices;

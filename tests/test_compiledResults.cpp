@@ -1,6 +1,6 @@
 // The compiled kernel against its own recorded results, bit for bit: orders
 // 0 to 11, GO-run values and values of wide range, one file per program
-// (tests/fixtures/makeCompiledResults.cpp). A rewrite of the kernel must not
+// (verify/recorded/makeCompiledResults.cpp). A rewrite of the kernel must not
 // change a single result.
 #include <QtTest>
 
@@ -9,7 +9,7 @@
 #include "mainUnit/calcDeterminant.h"
 #include "runtime/fpuGuard.h"
 #include "tests/recordedResults.h"
-#include "tests/testMatrices.h"
+#include "verify/testMatrices.h"
 
 class TestCompiledResults : public QObject {
   Q_OBJECT

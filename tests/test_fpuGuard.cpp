@@ -14,9 +14,9 @@
 #include "platform/win32.h"
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
-#include "tests/fpuState.h"
+#include "verify/fpuState.h"
 #include "tests/kernels.h"
-#include "tests/testMatrices.h"
+#include "verify/testMatrices.h"
 
 using namespace fpuState;
 using namespace testKernels;

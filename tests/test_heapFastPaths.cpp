@@ -1,7 +1,7 @@
 // The 32-bit Linux heap's entries (platform/heapFastPaths-x86.asm, and the
 // slow paths in heap.cpp they jump to) keep the stdcall convention on every
 // path: called through the checked call for stdcall routines
-// (tests/checkedCall.h), each keeps ebx, ebp, esi and edi, removes its 12
+// (verify/checkedCall.h), each keeps ebx, ebp, esi and edi, removes its 12
 // bytes of arguments with its return, keeps the control words and writes
 // nothing into its caller's stack; and it gives the block or the answer it
 // should.
@@ -12,7 +12,7 @@
 
 #include "platform/heapTracking.h"
 #include "platform/win32.h"
-#include "tests/checkedCall.h"
+#include "verify/checkedCall.h"
 
 namespace {
 

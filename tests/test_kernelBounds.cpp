@@ -7,7 +7,7 @@
 #include "platform/heapTracking.h"
 #include "tests/guardedPages.h"
 #include "tests/kernels.h"
-#include "tests/testMatrices.h"
+#include "verify/testMatrices.h"
 #include "tests/testSeed.h"
 
 using namespace testMatrices;

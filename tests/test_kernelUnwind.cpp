@@ -1,5 +1,5 @@
 // The SSE routine's frames as an unwinder sees them, on every target
-// (tests/kernelUnwind.h). From inside the heap function, during an order-6
+// (verify/kernelUnwind.h). From inside the heap function, during an order-6
 // call, a stack walk passes each AsmDeterminantCore level and AsmDeterminant
 // and reaches AsmDeterminant's caller, where it finds the caller's
 // callee-saved registers as the caller set them; and a C++ exception thrown
@@ -11,7 +11,7 @@
 
 #include "kernels/asmDeterminant.h"
 #include "platform/heapTracking.h"
-#include "tests/kernelUnwind.h"
+#include "verify/kernelUnwind.h"
 
 using namespace kernelUnwind;
 

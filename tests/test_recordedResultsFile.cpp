@@ -1,4 +1,4 @@
-// The Qt-free reader of the recorded results (tests/recordedResultsFile.h),
+// The Qt-free reader of the recorded results (verify/recordedResultsFile.h),
 // which the tests' rows and the bench's variant check both use: what it takes
 // as a matrix line and what it refuses.
 #include <QtTest>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/recordedResultsFile.h"
+#include "verify/recordedResultsFile.h"
 
 class TestRecordedResultsFile : public QObject {
   Q_OBJECT

@@ -12,9 +12,9 @@
 #include "platform/heapTracking.h"
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
-#include "tests/fpuState.h"
+#include "verify/fpuState.h"
 #include "tests/processMemory.h"
-#include "tests/testMatrices.h"
+#include "verify/testMatrices.h"
 
 using namespace fpuState;
 using namespace testMatrices;

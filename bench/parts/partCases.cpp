@@ -16,7 +16,7 @@
 #include "bench/use.h"
 #include "kernels/asmDeterminant.h"
 #include "mainUnit/calcDeterminant.h"
-#include "tests/testMatrices.h"
+#include "verify/testMatrices.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "bench/studies/compilerVariants/compilerVariantList.h"
 #include "bench/matrices.h"
 #include "mainUnit/calcDeterminant.h"
-#include "tests/recordedResultsFile.h"
-#include "tests/testMatrices.h"
+#include "verify/recordedResultsFile.h"
+#include "verify/testMatrices.h"
 
 using benchMatrices::kHighestCheckedOrder;
 using testMatrices::Bits;
@@ -64,7 +64,7 @@ const std::vector<Case>& CheckedCases(std::string* error) {
     }
     // The recorded matrices hold values a GO run rarely makes (zeros,
     // extremes, cancellations), with the bits the tests hold the shipped
-    // kernel to, read by the tests' reader (tests/recordedResultsFile.h): a
+    // kernel to, read by the recorded results' reader (verify/recordedResultsFile.h): a
     // file or a line that cannot be read is the error, and none of its
     // matrices is a case.
     const recordedResults::File recorded = recordedResults::Read(ZELVIK_RECORDED_RESULTS);

@@ -17,7 +17,7 @@
 #include "bench/matrices.h"
 #include "bench/perCall.h"
 #include "bench/use.h"
-#include "tests/testMatrices.h"
+#include "verify/testMatrices.h"
 
 namespace {
 

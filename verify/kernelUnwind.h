@@ -21,7 +21,7 @@ namespace kernelUnwind {
 using Code = std::uintptr_t;
 
 // The callee-saved general registers of the routine's convention, which
-// the routine's caller (tests/unwindCaller-*.asm) sets to patterns.
+// the routine's caller (verify/unwindCaller-*.asm) sets to patterns.
 #if defined(__x86_64__)
 inline constexpr int kKept = 8;
 #else

@@ -1,4 +1,4 @@
-// The files of recorded kernel results (tests/fixtures/*Results*.txt), read
+// The files of recorded kernel results (verify/recorded/*Results*.txt), read
 // without Qt, for the tests (tests/recordedResults.h builds their rows on it)
 // and the bench (and zelvik-check, which carries them as resources and
 // hands their text to ReadText). One matrix a line: the order, the determinant's bits, then

@@ -1,6 +1,6 @@
 // A call of the vector routine's entry or core (on 32-bit x86 also of a
 // stdcall routine such as the heap's) through the register-checking thunk of
-// the target (tests/checkedCall-<target>.asm): every register the
+// the target (verify/checkedCall-<target>.asm): every register the
 // calling convention asks a callee to keep is set to a known value before the
 // call and read back after it, the control bits of MXCSR and the x87 control
 // word are compared, the x87 register stack is looked at on both sides, and
@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "kernels/asmDeterminant.h"
-#include "tests/fpuState.h"
+#include "verify/fpuState.h"
 
 namespace checkedCall {
 

@@ -1,4 +1,4 @@
-#include "tests/kernelUnwind.h"
+#include "verify/kernelUnwind.h"
 
 #include <unwind.h>
 
@@ -33,7 +33,7 @@ const Code kPatterns[kKept] = {0x5EC0A5C3, 0x5EC1B4D2, 0x5EC2C3E1, 0x5EC3D2F0};
 
 }  // namespace
 
-// tests/unwindCaller-*.asm: AsmDeterminant(matrix, count) with each kept
+// verify/unwindCaller-*.asm: AsmDeterminant(matrix, count) with each kept
 // register holding its pattern.
 extern "C" ZELVIK_ASMCALL float UnwindCaller(const float* matrix, std::size_t count, const Code* patterns);
 
