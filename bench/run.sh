@@ -23,7 +23,7 @@
 # ZELVIK_BENCH_CPU: the CPU the runs are pinned to with taskset (default the
 # last one; "none" leaves them unpinned); the script warns when other work
 # keeps it busy (scripts/busyCpu.sh). The JSON goes to build/bench/.
-# A full run takes about 26 minutes here (both programs and the counts).
+# docs/bench.md says how long each mode takes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/busyCpu.sh
