@@ -15,6 +15,7 @@ import argparse
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from pages import heading, run_line, run_of  # noqa: E402
 from results import (ROUTINE_LABELS, ROUTINES, SETTLED_ORDERS, Results, combined_spread,  # noqa: E402
                      difference_text, format_ns, variant_build, variant_label, variant_of, variant_parts,
                      variant_routine)
@@ -114,6 +115,8 @@ def table(runs):
 
     leaf_orders = sorted({n for v in leaf.values() for n in v})
     call_orders = sorted({n for v in call.values() for n in v})
+    lines += heading("The bench's figures by order")
+    lines += [f"- {run.program}: {run_of(run)}" for run in runs] + [""]
     lines.append("ns per order-4 leaf (median):")
     lines.append("")
     lines += [header, rule] + rows(leaf, leaf_orders, lambda v: f"{v:.2f}")
@@ -253,14 +256,14 @@ def variants_table(runs):
     """Per program: ns per leaf at orders 8 to 12 of each timed variant, the
     shipped build, ASM and the floor, ASM's speed-up over each build of the
     kernel, and every variant's status and command."""
-    lines = ["# The compiled kernel by compiler and flags", "",
+    lines = heading("The compiled kernel by compiler and flags") + [
              "ns per order-4 leaf (median) of `mainUnit/calcDeterminant.cpp` as each compiler and set of flags "
              "builds it, beside the shipped build, ASM and the floor. ÷ ASM: the build's ns per leaf over ASM's at "
              "the same order, ASM's speed-up over that build (above 1×: ASM is faster; below: the build is).", ""]
     for run in runs:
         lines += [f"## {run.program}", ""]
         if run.date or run.cpu:
-            lines += [f"Run of {run.date}" + (f" on {run.cpu}" if run.cpu else "") + ".", ""]
+            lines += [run_line(run), ""]
         asm = run.per_order("Asm", "ns_per_leaf")
         orders = list(SETTLED_ORDERS)
         rows = [("Korvane as shipped", "Compiled", True)]

@@ -98,7 +98,7 @@ class OverheadsTest(unittest.TestCase):
         text = run_script("overheads.py", *RUNS)
         self.assertEqual(text, expected("overheads.md"))
         pairs = raw_medians(RUNS[0])
-        row = table_rows(text.split("### zelvik-x86")[0], r"one pair.*")  # the first program's
+        row = table_rows(text.split("## zelvik-x86")[0], r"one pair.*")  # the first program's
         first = next(iter(row.values()))
         self.assertEqual(first[0], f"{pairs['HeapPair']['ns_per_pair']:.2f}")
         self.assertEqual(first[1], f"{pairs['MallocPair']['ns_per_pair']:.2f}")
