@@ -216,9 +216,9 @@ inline __attribute__((always_inline)) __m128 MinorRow4(const Row5& row) {
 // How the order-5 level hands each order-4 minor to the form.
 enum class LeafRows {
   // In registers: row 0 and the selectors of rows 1-3 made straight from the
-  // level's rows. (Making each minor row first and then its selectors took
-  // 0.4 to 0.9 ns a leaf more here; writing the rows by 16-byte stores and
-  // loading them back, 1.2 to 2 ns more.)
+  // level's rows. (Making each minor row first and then its selectors was
+  // slower, and writing the rows by 16-byte stores and loading them back
+  // slower still: docs/bench-results.md, "The floor".)
   InRegisters,
   // Each minor row written by four 4-byte stores, copies of the elements as
   // the vector routine makes them, and read back by the form's 16-byte
@@ -313,8 +313,8 @@ inline __attribute__((always_inline)) float Level5Columns(const float* a, std::i
 }
 
 // Inlined into the order-6 level: its five leaves then overlap with the
-// next minor's stores (1 to 8 % faster than a call on x86-64, 5 to 7 % on
-// 32-bit x86, in the runs here).
+// next minor's stores, faster than a call on both programs
+// (docs/bench-results.md, "The floor").
 template <LeafRows kRows, Blocks kBlocks>
 inline __attribute__((always_inline)) float Level5(const float* a) {
   return Level5Columns<kRows, kBlocks>(a, std::make_integer_sequence<int, 5>{});

@@ -14,8 +14,8 @@ inline constexpr std::uint32_t kSeed = 20240601;
 std::vector<float> GoRun(int n, std::uint32_t seed);
 
 // The GO-run matrices the bench's set-up checks compare routines on, orders
-// up to kHighestCheckedOrder: order 11 takes a call about 0.1 s here, order
-// 12 twelve times that at every start. A slip of one rounding can vanish in
+// up to kHighestCheckedOrder: order 12 would cost twelve times order 11 at
+// every start. A slip of one rounding can vanish in
 // the last sum of one matrix: three matrices an order where that is cheap,
 // one from order 10 on; matrix k of order n has seed CheckSeed(n, k).
 inline constexpr int kHighestCheckedOrder = 11;

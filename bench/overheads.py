@@ -17,6 +17,7 @@ JSON (one file per program), as markdown on standard output:
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from pages import heading, run_line  # noqa: E402
 from results import Results, combined_spread, difference_text, format_ns  # noqa: E402
 
 TARGET_PERCENT = 1.0
@@ -30,7 +31,7 @@ def allocations(n):
 
 
 def report(run):
-    out = [f"### {run.program}", ""]
+    out = [f"## {run.program}", "", run_line(run), ""]
     c = {name: run.counter(name, counter) for name, counter in (
         ("HeapPair", "ns_per_pair"), ("BarePair", "ns_per_pair"), ("MallocPair", "ns_per_pair"),
         ("HeapNested8", "ns_per_pair"), ("MallocNested8", "ns_per_pair"),
@@ -145,7 +146,7 @@ def report(run):
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    lines = []
+    lines = heading("The layers under the kernels")
     for path in sys.argv[1:]:
         lines += report(Results(path))
     print("\n".join(lines))

@@ -15,14 +15,15 @@ import argparse
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from pages import heading, run_line, run_of  # noqa: E402
 from results import (ROUTINE_LABELS, ROUTINES, SETTLED_ORDERS, Results, combined_spread,  # noqa: E402
                      difference_text, format_ns, variant_build, variant_label, variant_of, variant_parts,
                      variant_routine)
 
 
 def pyplot():
-    """matplotlib's pyplot and FuncFormatter, imported when a plot is drawn:
-    the tables need neither, so they are made (and tested) without it."""
+    """matplotlib's pyplot, imported when a plot is drawn: the tables do not
+    need it, so they are made (and tested) without it."""
     try:
         import matplotlib
     except ImportError:
@@ -30,8 +31,7 @@ def pyplot():
                  "(bash bench/run.sh installs it)")
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
-    from matplotlib.ticker import FuncFormatter
-    return plt, FuncFormatter
+    return plt
 
 
 COLOURS = {"Compiled": "#1f77b4", "Asm": "#d62728", "Floor": "#2ca02c"}
@@ -40,20 +40,40 @@ MARKERS = {"Compiled": "o", "Asm": "s", "Floor": "^"}
 STYLES = ("-", "--", ":", "-.")
 
 
-def leaf_axis(ax, orders):
-    """A log axis of ns per leaf against the orders, as both plots draw it."""
-    ax.set_yscale("log")
-    _, FuncFormatter = pyplot()
-    ax.yaxis.set_major_formatter(FuncFormatter(lambda y, _: f"{y:g}"))
-    ax.yaxis.set_minor_formatter(FuncFormatter(lambda y, _: f"{y:g}" if str(y)[0] in "25" else ""))
-    ax.set_xlabel("matrix order n")
-    ax.set_xticks(orders)
-    ax.grid(True, which="both", alpha=0.3)
+def leaf_axis(axes, orders):
+    """ns per leaf against the orders, as both plots draw it, on axes that
+    share their y axis: a linear axis from 0 ns up to the labelled tick at or
+    above the highest figure drawn, a labelled tick every few ns (so that any
+    figure the docs quote can be read off it) and minor ticks between, and a
+    tick per order."""
+    from matplotlib.ticker import AutoMinorLocator, MaxNLocator
+    top = max(y for ax in axes for line in ax.get_lines() for y in line.get_ydata())
+    for ax in axes:
+        locator = MaxNLocator(nbins=12, steps=[1, 2, 5, 10])
+        ax.yaxis.set_major_locator(locator)
+        ax.yaxis.set_minor_locator(AutoMinorLocator())
+        ax.set_ylim(0, min(tick for tick in locator.tick_values(0, top) if tick >= top))
+        ax.set_xlabel("matrix order n")
+        ax.set_xticks(orders)
+        ax.grid(True, which="major", alpha=0.4)
+        ax.grid(True, which="minor", alpha=0.15)
 
 
-def plot(runs, path):
-    plt, _ = pyplot()
-    fig, ax = plt.subplots(figsize=(9, 5.6), dpi=110)
+def run_caption(runs):
+    """The machine and the day of the runs, for a plot's title."""
+    cpus = sorted({run.cpu for run in runs if run.cpu})
+    days = sorted({run.date[:10] for run in runs if run.date})
+    parts = [", ".join(cpus)] if cpus else []
+    if days:
+        parts.append("run of " + ", ".join(days))
+    return "\n" + "; ".join(parts) if parts else ""
+
+
+def leaf_figure(runs):
+    """The figure of ns per leaf against the order, every routine of every
+    run, not yet saved."""
+    plt = pyplot()
+    fig, ax = plt.subplots(figsize=(10, 5.6), dpi=110)
     for run, style in zip(runs, STYLES):
         for routine in ROUTINES:
             leaf = run.per_order(routine, "ns_per_leaf")
@@ -61,12 +81,18 @@ def plot(runs, path):
                 ax.plot(list(leaf), list(leaf.values()), linestyle=style, marker=MARKERS[routine],
                         color=COLOURS[routine], label=f"{run.program}: {ROUTINE_LABELS[routine]}")
     ax.set_ylabel("ns per order-4 leaf (call time / (n!/24)), median")
-    leaf_axis(ax, sorted({n for run in runs for r in ROUTINES for n in run.per_order(r, "ns_per_leaf")}))
-    cpus = sorted({run.cpu for run in runs if run.cpu})
-    ax.set_title("zelvik-bench: time per order-4 leaf" + (f"\n{', '.join(cpus)}" if cpus else ""), fontsize=11)
-    ax.legend(fontsize=8, loc="upper left", bbox_to_anchor=(1.01, 1.0), frameon=False)
+    leaf_axis([ax], sorted({n for run in runs for r in ROUTINES for n in run.per_order(r, "ns_per_leaf")}))
+    ax.tick_params(axis="y", which="both", right=True, labelright=True)  # the latest orders read off on the right
+    ax.set_title("zelvik-bench: time per order-4 leaf" + run_caption(runs), fontsize=11)
+    ax.legend(fontsize=8, loc="upper left", bbox_to_anchor=(1.06, 1.0), frameon=False)
     fig.tight_layout()
+    return fig
+
+
+def plot(runs, path):
+    fig = leaf_figure(runs)
     fig.savefig(path)
+    pyplot().close(fig)
 
 
 def table(runs):
@@ -89,6 +115,8 @@ def table(runs):
 
     leaf_orders = sorted({n for v in leaf.values() for n in v})
     call_orders = sorted({n for v in call.values() for n in v})
+    lines += heading("The bench's figures by order")
+    lines += [f"- {run.program}: {run_of(run)}" for run in runs] + [""]
     lines.append("ns per order-4 leaf (median):")
     lines.append("")
     lines += [header, rule] + rows(leaf, leaf_orders, lambda v: f"{v:.2f}")
@@ -179,10 +207,10 @@ def variant_look(name):
     return VARIANT_COLOURS[compiler], VARIANT_MARKERS[compiler], VARIANT_STYLES[level]
 
 
-def variants_plot(runs, path):
+def variants_figure(runs):
     """ns per leaf against the order, one panel per program: each timed
-    variant, the shipped build, ASM and the floor."""
-    plt, _ = pyplot()
+    variant, the shipped build, ASM and the floor; not yet saved."""
+    plt = pyplot()
     fig, axes = plt.subplots(1, len(runs), figsize=(6.2 * len(runs) + 3.4, 6.2), dpi=110, sharey=True,
                              squeeze=False)
     # One legend over the panels, in the bench's order of the variants: the
@@ -205,33 +233,37 @@ def variants_plot(runs, path):
                               linewidth=width, markersize=5, label=label)
             handles.setdefault(label, line)
         ax.set_title(run.program, fontsize=10)
+    leaf_axis(axes[0], sorted(orders))
     for ax in axes[0]:
-        leaf_axis(ax, sorted(orders))
         ax.tick_params(axis="y", which="both", labelleft=True)
     axes[0][0].set_ylabel("ns per order-4 leaf (call time / (n!/24)), median")
-    cpus = sorted({run.cpu for run in runs if run.cpu})
-    fig.suptitle("zelvik-bench: the compiled kernel by compiler and flags, time per order-4 leaf"
-                 + (f"\n{', '.join(cpus)}" if cpus else ""), fontsize=11)
+    fig.suptitle("zelvik-bench: the compiled kernel by compiler and flags, time per order-4 leaf" + run_caption(runs),
+                 fontsize=11)
     labels = [curve[1] for curve in curves if curve[1] in handles]
     fig.legend([handles[label] for label in labels], labels, fontsize=8, loc="upper left",
                bbox_to_anchor=(1.0 - 3.3 / fig.get_figwidth(), 0.88), frameon=False)
     fig.tight_layout(rect=(0, 0, 1.0 - 3.4 / fig.get_figwidth(), 1))
+    return fig
+
+
+def variants_plot(runs, path):
+    fig = variants_figure(runs)
     fig.savefig(path)
-    plt.close(fig)
+    pyplot().close(fig)
 
 
 def variants_table(runs):
     """Per program: ns per leaf at orders 8 to 12 of each timed variant, the
     shipped build, ASM and the floor, ASM's speed-up over each build of the
     kernel, and every variant's status and command."""
-    lines = ["# The compiled kernel by compiler and flags", "",
+    lines = heading("The compiled kernel by compiler and flags") + [
              "ns per order-4 leaf (median) of `mainUnit/calcDeterminant.cpp` as each compiler and set of flags "
              "builds it, beside the shipped build, ASM and the floor. ÷ ASM: the build's ns per leaf over ASM's at "
              "the same order, ASM's speed-up over that build (above 1×: ASM is faster; below: the build is).", ""]
     for run in runs:
         lines += [f"## {run.program}", ""]
         if run.date or run.cpu:
-            lines += [f"Run of {run.date}" + (f" on {run.cpu}" if run.cpu else "") + ".", ""]
+            lines += [run_line(run), ""]
         asm = run.per_order("Asm", "ns_per_leaf")
         orders = list(SETTLED_ORDERS)
         rows = [("Korvane as shipped", "Compiled", True)]

@@ -32,8 +32,7 @@
 # ZELVIK_BENCH_CPU: the CPU the runs are pinned to with taskset (default the
 # last one of this process's affinity set; "none" leaves them unpinned); the
 # script warns when other work keeps it busy (scripts/busyCpu.sh). The JSON
-# goes to build/bench/. A full run takes about 26 minutes here (both programs
-# and the counts).
+# goes to build/bench/. docs/bench.md says how long each mode takes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

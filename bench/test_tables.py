@@ -98,7 +98,7 @@ class OverheadsTest(unittest.TestCase):
         text = run_script("overheads.py", *RUNS)
         self.assertEqual(text, expected("overheads.md"))
         pairs = raw_medians(RUNS[0])
-        row = table_rows(text.split("### zelvik-x86")[0], r"one pair.*")  # the first program's
+        row = table_rows(text.split("## zelvik-x86")[0], r"one pair.*")  # the first program's
         first = next(iter(row.values()))
         self.assertEqual(first[0], f"{pairs['HeapPair']['ns_per_pair']:.2f}")
         self.assertEqual(first[1], f"{pairs['MallocPair']['ns_per_pair']:.2f}")
@@ -129,6 +129,31 @@ class PlotTablesTest(unittest.TestCase):
 
     def test_variants_table(self):
         self.assertEqual(plot.variants_table(self.runs), expected("variants.md"))
+
+    def test_axis_reads_every_figure(self):
+        # Every ns per leaf a plot draws lies within its labelled ticks, which
+        # stand a few ns apart and read as the ns they mark: any figure the
+        # docs quote from a plot can be read off it.
+        try:
+            import matplotlib  # noqa: F401
+        except ImportError:
+            self.skipTest("no matplotlib (Debian's python3-matplotlib): the plots are not drawn")
+        for name, figure in (("leaf", plot.leaf_figure), ("variants", plot.variants_figure)):
+            fig = figure(self.runs)
+            fig.canvas.draw()
+            for ax in fig.axes:  # the variants' plot: one panel per program
+                with self.subTest(plot=name, panel=ax.get_title()):
+                    values = [y for line in ax.get_lines() for y in line.get_ydata()]
+                    low, high = ax.get_ylim()
+                    labels = sorted((label.get_position()[1], label.get_text()) for label in ax.get_yticklabels()
+                                    if label.get_text() and low <= label.get_position()[1] <= high)
+                    ticks = [tick for tick, _ in labels]
+                    self.assertLessEqual(ticks[0], min(values))
+                    self.assertGreaterEqual(ticks[-1], max(values))
+                    self.assertLessEqual(max(b - a for a, b in zip(ticks, ticks[1:])), max(values) / 4, labels)
+                    for tick, text in labels:
+                        self.assertAlmostEqual(float(text.replace("\N{MINUS SIGN}", "-")), tick)
+            plot.pyplot().close(fig)
 
     def test_drawing(self):
         try:

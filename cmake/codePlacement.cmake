@@ -1,7 +1,8 @@
 # Where the hot code of the timed routines lies: the compiled kernel, the SSE
 # routine and the bench's floor. A loop that crosses a 64-byte boundary runs
 # measurably slower, so without a fixed placement an unrelated change
-# elsewhere in the link can move a kernel's figures by 20 % and more.
+# elsewhere in the link can move a kernel's figures by more than the routines
+# differ (docs/bench-results.md, "Code placement").
 #
 # Every function of these sources starts on a 64-byte boundary, the heads of
 # their loops and the labels that only jumps reach (such as the fixed forms

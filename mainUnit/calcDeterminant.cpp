@@ -29,8 +29,8 @@ using Real = zelvik::SingleEval;
 // term reads its elements anew, as float32 operands of fld and fmul, so that
 // at most four values are live and every intermediate stays on the register
 // stack. Left alone, GCC reads each element once and keeps all sixteen of an
-// order-4 matrix for the six terms, more than the eight x87 registers hold:
-// it stored 13 and reloaded 30 ten-byte temporaries per order-4 form. The
+// order-4 matrix for the six terms, more than the eight x87 registers hold,
+// and stores and reloads ten-byte temporaries in every order-4 form. The
 // barrier between terms emits no instruction; x86-64 goes without it, where
 // sixteen xmm registers hold the elements and re-reading them was slower.
 inline void ReadElementsAnew() {

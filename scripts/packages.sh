@@ -45,9 +45,10 @@ WINDOWS_PROGRAM_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wi
   ninja-build dpkg-dev)
 
 # The bench: Google Benchmark (for Windows built from its source by
-# scripts/windows-benchmark, of this package's version) and its tools
-# (compare.py, with its U test through SciPy, for comparing runs).
-BENCH_PACKAGES=(libbenchmark-dev libbenchmark-tools python3-scipy)
+# scripts/windows-benchmark, of this package's version), its tools
+# (compare.py, with its U test through SciPy, for comparing runs) and
+# matplotlib for its plots (bench/plot.py, whose drawing the tests check).
+BENCH_PACKAGES=(libbenchmark-dev libbenchmark-tools python3-scipy python3-matplotlib)
 # The bench's studies (bench/studies/): Eigen (LU) and the compilers of the
 # compiled kernel's variants (Clang 14, Debian's default, and 16, the newest
 # packaged; GCC 12 is build-essential's, and MinGW-w64's for Windows).

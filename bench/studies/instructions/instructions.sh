@@ -17,9 +17,9 @@
 #   --json-dir    where the bench's zelvik-<preset>.json lie (build/bench)
 #   --jobs        builds and callgrind runs at once (all CPUs)
 #
-# Under callgrind a call runs about 50 times slower than alone: order 11
-# takes about 4 s per routine here, order 12 twelve times that. The counts
-# per leaf settle from order 8 on.
+# Under callgrind a call runs many times slower than alone, and order 12
+# would take twelve times order 11: the orders stop at 11. The counts per
+# leaf settle from order 8 on.
 #
 # Each run's files in <tree>/callgrind are named <routine>-<n>.*, with a
 # variant's brackets spelled as a dot (Compiled.clang16-O3-8.out), so that no

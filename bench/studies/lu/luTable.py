@@ -14,6 +14,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))  # bench/results.py
+from pages import heading, run_line  # noqa: E402
 from results import Results, format_ns  # noqa: E402
 
 ORDERS = range(4, 18)
@@ -54,7 +55,7 @@ def kernel_call_ns(run, routine, n):
 
 
 def table(run):
-    lines = [f"### {run.program}", "",
+    lines = [f"## {run.program}", "", run_line(run), "",
              "| n | LU | Korvane | ASM | faster kernel / LU |", "|---:|---:|---:|---:|---:|"]
     for n in ORDERS:
         lu = run.counter(f"LU/{n}", "ns_per_call")
@@ -76,9 +77,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("json", nargs="+", help="zelvik-bench JSON output, one file per program")
     args = parser.parse_args()
-    lines = ["Time per call (median): LU with partial pivoting (Eigen's PartialPivLU, fixed-size float "
-             f"matrices) against the two kernels on the same matrices; {EXTRAPOLATED} marks a kernel's time "
-             "extrapolated from the highest order the bench ran, by n!/24 leaves at that order's ns per leaf.", ""]
+    lines = heading("The method beside LU")
+    lines += ["Time per call (median): LU with partial pivoting (Eigen's PartialPivLU, fixed-size float "
+              f"matrices) against the two kernels on the same matrices; {EXTRAPOLATED} marks a kernel's time "
+              "extrapolated from the highest order the bench ran, by n!/24 leaves at that order's ns per leaf.", ""]
     for path in args.json:
         lines += table(Results(path)) + [""]
     sys.stdout.write("\n".join(lines))

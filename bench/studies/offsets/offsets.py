@@ -21,6 +21,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))  # bench/results.py
+from pages import heading  # noqa: E402
 from results import Results  # noqa: E402
 
 ROUTINES = ("Compiled", "Asm", "Floor")
@@ -115,10 +116,11 @@ def main():
     parser.add_argument("--out", help="also write the report here (Markdown)")
     args = parser.parse_args()
 
-    lines = [
-        "# The kernels' figures against their code's placement",
-        "",
-        "Written by `bench/studies/offsets/offsets.sh`. Every function of the compiled kernel, the SSE routine and the",
+    lines = heading("The kernels' figures against their code's placement",
+                    "`bash bench/run.sh --offsets` (`bench/studies/offsets/offsets.sh`)",
+                    "its runs' JSON in build/offsets/")
+    lines += [
+        "Every function of the compiled kernel, the SSE routine and the",
         "floor starts at 64m + K for K = 0, 8, ..., 56 (`ZELVIK_CODE_OFFSET`), with the loop heads",
         "aligned to `ZELVIK_ALIGN_LOOPS` bytes or left where they fall (`OFF`). Each build ran a few",
         "times, in turn with the others; its figure is its fastest run, in ns per order-4 leaf. The",

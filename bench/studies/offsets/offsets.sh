@@ -24,7 +24,7 @@
 #   ZELVIK_OFFSETS_ROUNDS  timed runs of each build (default 5)
 # Each tree is reconfigured per offset, so only the kernels' and the
 # floor's objects rebuild; each build's program is kept under programs/,
-# its runs' JSON under json/. About 8 minutes for both programs here.
+# its runs' JSON under json/. docs/bench.md says how long it takes.
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 root=${ZELVIK_OFFSETS_BUILD:-build/offsets}
