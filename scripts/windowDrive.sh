@@ -5,8 +5,9 @@
 #   window_pin <command>
 #       sets pin (an array: the taskset prefix, empty for "none") and cpu
 #       from ZELVIK_CPU (default the last CPU of this process's affinity set,
-#       as bench/run.sh's; a list as taskset -c takes it); samples that CPU for a second and warns, naming
-#       the idlest CPU, when something else keeps it busy (scripts/busyCpu.sh).
+#       as bench/run.sh's; a list as taskset -c takes it); samples that CPU
+#       for a second and warns, naming the idlest CPU, when something else
+#       keeps it busy (scripts/busyCpu.sh).
 #       <command> is how the user ran the script, for the warning.
 #   find_window
 #       waits for the program's window and sets window (its X id).
