@@ -36,6 +36,7 @@
 #include "platform/cpuBrand.h"
 #include "platform/target.h"
 #include "runtime/numberFormat.h"
+#include "version/buildVersion.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ const char* const kDefaultFlags[] = {"--benchmark_repetitions=5", "--benchmark_e
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The first line names the build, so that a pasted run can be tied to it.
+  std::fprintf(stderr, "zelvik-bench %s, the bench of %s\n", zelvik::BuildVersion(), zelvik::kProgramName);
   // The defaults come first: a flag given on the command line comes later
   // and wins.
   std::vector<char*> args{argv[0]};
@@ -84,6 +87,7 @@ int main(int argc, char* argv[]) {
   }
 #endif
   benchmark::AddCustomContext("zelvik_program", zelvik::kProgramName);
+  benchmark::AddCustomContext("zelvik_build", zelvik::BuildVersion());
   benchmark::AddCustomContext("cpu_model", platform::CpuBrand());
   // What bench/plot.py turns the floor's ns per leaf into cycles with, and
   // the bound it sets them against. The clock is an estimate, from a

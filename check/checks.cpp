@@ -16,10 +16,11 @@
 #include "check/unwindCheck.h"
 #include "platform/cpuBrand.h"
 #include "platform/target.h"
+#include "version/buildVersion.h"
 
 int zelvikCheck::RunChecks(const Routines& routines, int argc, char** argv) {
   Report report;
-  report.Fact("zelvik-check", std::string(ZELVIK_VERSION) + ", the checks of " + zelvik::kProgramName + ".exe");
+  report.Fact("zelvik-check", std::string(zelvik::BuildVersion()) + ", the checks of " + zelvik::kProgramName + ".exe");
   report.Fact("CPU", platform::CpuBrand());
   report.Fact("system", WindowsVersion());
 
