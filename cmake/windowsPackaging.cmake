@@ -22,8 +22,10 @@ set(CPACK_STRIP_FILES ON)
 # everything installed are in the folder (NOTICES.txt, licenses\).
 set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
 
-# The same bytes from every build of a commit (cmake/reproduciblePackage.cmake).
+# The same bytes from every build of a commit (cmake/reproduciblePackage.cmake),
+# the zip's files in sorted order (cmake/sortedZip.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/reproduciblePackage.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/sortedZip.cmake)
 # cpack reads the project file once per generator: the installer's file
 # name, and what shows the build's version (ZELVIK_BUILD_VERSION, read by the
 # file's start): the welcome page, which says what is installed, where and

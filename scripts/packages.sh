@@ -57,6 +57,7 @@ STUDY_PACKAGES=(libeigen3-dev clang-14 clang-16)
 # kernel's rounding model), and dpkg-dev and lintian for the .debs.
 TEST_PACKAGES=("${PROGRAM_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" "${STUDY_PACKAGES[@]}" libmpfr-dev dpkg-dev lintian)
 TEST_PACKAGES_I386=("${PROGRAM_PACKAGES_I386[@]}" libbenchmark-dev:i386 libmpfr-dev:i386 libgmp-dev:i386)
-# And for the Windows tests: NSIS for the installer, Python for reading the
-# packaged files' import tables, Xvfb and ImageMagick for the screenshots.
-WINDOWS_TEST_PACKAGES=("${WINDOWS_PROGRAM_PACKAGES[@]}" nsis python3 xvfb xauth x11-utils imagemagick)
+# And for the Windows tests: NSIS for the installer and Info-ZIP's zip for
+# the zip (cmake/sortedZip.cmake), Python for reading the packaged files'
+# import tables, Xvfb and ImageMagick for the screenshots.
+WINDOWS_TEST_PACKAGES=("${WINDOWS_PROGRAM_PACKAGES[@]}" nsis zip python3 xvfb xauth x11-utils imagemagick)

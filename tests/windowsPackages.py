@@ -7,8 +7,8 @@ folder, and the notices of everything they ship.
 
 Makes the zip and the setup program twice, into two folders, and requires:
 the same bytes both times; every zip entry dated at the commit (the epoch
-that SOURCE_DATE_EPOCH or else the build's <epoch file> gives) with a mode no
-umask chose; in every PE file of the zip the COFF header's time that date and
+that SOURCE_DATE_EPOCH or else the build's <epoch file> gives, as UTC) with a
+mode no umask chose and no owner, in the order of their names; in every PE file of the zip the COFF header's time that date and
 no time in its export, resource or debug directories (ld's default puts the
 link time there); and in no file any of the <folder>s (the source and build
 trees, the user's home, the cache of the Qt for Windows), as UTF-8 or as
@@ -26,6 +26,7 @@ Exception, the Apache License where zelvik-bench.exe is shipped, zlib's for
 the NSIS stub).
 """
 
+import calendar
 import os
 import re
 import struct
@@ -134,15 +135,19 @@ def check_notices(package, root):
             fail("NOTICES.txt refers to %s, which the zip does not hold" % reference)
 
 
-def unix_time(info):
-    """The entry's time from its extended-timestamp field (UTC), else None."""
-    extra = info.extra
+def extra_fields(info):
+    """The tags of the entry's extra fields."""
+    tags, extra = [], info.extra
     while len(extra) >= 4:
         tag, size = struct.unpack_from("<HH", extra)
-        if tag == 0x5455 and size >= 5 and extra[4] & 1:
-            return struct.unpack_from("<I", extra, 5)[0]
+        tags.append(tag)
         extra = extra[4 + size:]
-    return None
+    return tags
+
+
+def dos_seconds(date_time):
+    """An entry's DOS date and time, read as UTC, in seconds since 1970."""
+    return calendar.timegm(date_time + (0, 0, 0))
 
 
 def main(arguments):
@@ -176,11 +181,19 @@ def check(as_built, paths_unchecked, cpack, config, program, version, epoch_file
         patterns = [w.encode() for w in wanted] + [w.encode("utf-16-le") for w in wanted]
         with zipfile.ZipFile(os.path.join(made[0], names[0])) as package:
             check_notices(package, "%s-%s-windows/" % (program, version))
+            # In the order of their names, not the order a file system lists them.
+            listed = package.namelist()
+            if listed != sorted(listed):
+                fail("the zip's entries are not in sorted order: %s ..." % ", ".join(listed[:4]))
             for info in package.infolist():
                 mode = info.external_attr >> 16
-                when = unix_time(info)
-                if when != epoch:
-                    fail("%s: dated %s, not at the commit (%d)" % (info.filename, when, epoch))
+                # DOS times have two-second steps.
+                when = dos_seconds(info.date_time)
+                if abs(when - epoch) > 1:
+                    fail("%s: dated %s, not at the commit (%d, UTC)" % (info.filename, when, epoch))
+                # The owner (Info-ZIP's ux, UX), or times of another clock (UT, NTFS).
+                for tag in set(extra_fields(info)) & {0x7875, 0x7855, 0x5455, 0x000A}:
+                    fail("%s: extra field 0x%04x (owner or time)" % (info.filename, tag))
                 if info.is_dir():
                     if mode & 0o777 != 0o755:
                         fail("%s: folder mode %o" % (info.filename, mode & 0o777))
