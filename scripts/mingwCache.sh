@@ -16,6 +16,9 @@
 # at a time (a second caller waits, then finds it made). The targets given
 # are built, or all.
 #
+# The build is dated by the source: SOURCE_DATE_EPOCH is the date of its
+# debian/changelog's last entry, so that nothing built depends on when.
+#
 # The compilers' output (Qt's build warns about many of its files) goes to
 # a log, kept in the prefix as share/zelvik/build.log; the screen gets a
 # line a minute of ninja's count of steps and, on a failure, the failed
@@ -62,7 +65,7 @@ mingw_cached_build() {
   compiler=$("$triplet-g++-posix" -dumpfullversion 2>/dev/null || echo none)
   headers=$(dpkg-query -W -f='${Version}' mingw-w64-common 2>/dev/null || echo none)
   toolchain=$top/cmake/mingw-w64.cmake
-  key=$( { echo "$version $target $compiler $headers"; printf '%s\n' "${configure[@]}"; cat "$toolchain"
+  key=$( { echo "$version $target $compiler $headers dated-by-changelog"; printf '%s\n' "${configure[@]}"; cat "$toolchain"
     for file in "${key_files[@]}"; do cat "$top/$file"; done; } | sha256sum | cut -c1-12)
   cache=${XDG_CACHE_HOME:-$HOME/.cache}/zelvik
   prefix=$cache/$name-$upstream-$target-$key
@@ -99,6 +102,11 @@ mingw_cached_build() {
   # this clone.
   cp "$toolchain" "$prefix/share/zelvik/mingw-w64.cmake"
   start=$(date +%s)
+  # What the build dates (rcc's resource times, the gzip header of Qt's MIME
+  # database) takes the date of the source's last changelog entry, as
+  # Debian's own builds do, not the time of the build.
+  SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -STimestamp)
+  export SOURCE_DATE_EPOCH
   say "configuring $package $upstream for $triplet in $build"
   cmake -S "$source_dir" -B "$build" "${configure[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/share/zelvik/mingw-w64.cmake" \
