@@ -27,9 +27,10 @@ execute_process(COMMAND ${touch} -h -d "@$ENV{SOURCE_DATE_EPOCH}" ${dirs} ${file
 
 # NSIS's "File /r <folder>", CPack's way of installing the whole staged
 # tree, takes the files in the order the file system lists them (on ext4 by
-# a hash seeded per file system), so another machine's installer would hold
-# them in another order: the files one by one instead, sorted (CPack keeps a
-# CPACK_NSIS_FULL_INSTALL that is set).
+# a hash seeded per file system), and CPack lists the uninstaller's files and
+# folders in that order too, so another machine's installer would differ:
+# the files one by one instead, sorted, and the uninstaller's lists sorted
+# (CPack keeps each of these that is set).
 if(CPACK_GENERATOR STREQUAL "NSIS")
   list(SORT files)
   set(CPACK_NSIS_FULL_INSTALL "")
@@ -46,4 +47,25 @@ if(CPACK_GENERATOR STREQUAL "NSIS")
     string(APPEND CPACK_NSIS_FULL_INSTALL "  File \"${path}\"\n")
   endforeach()
   string(APPEND CPACK_NSIS_FULL_INSTALL "  SetOutPath \"$INSTDIR\"\n")
+  set(CPACK_NSIS_DELETE_FILES "")
+  foreach(path IN LISTS files)
+    file(RELATIVE_PATH relative "${CPACK_TEMPORARY_DIRECTORY}" "${path}")
+    string(REPLACE "/" "\\" relative "${relative}")
+    string(APPEND CPACK_NSIS_DELETE_FILES "  Delete \"$INSTDIR\\${relative}\"\n")
+  endforeach()
+  # The deepest folders first: each is empty when its turn comes.
+  set(folders "")
+  foreach(path IN LISTS dirs)
+    if(NOT path STREQUAL CPACK_TEMPORARY_DIRECTORY)
+      file(RELATIVE_PATH relative "${CPACK_TEMPORARY_DIRECTORY}" "${path}")
+      list(APPEND folders "${relative}")
+    endif()
+  endforeach()
+  list(SORT folders)
+  list(REVERSE folders)
+  set(CPACK_NSIS_DELETE_DIRECTORIES "")
+  foreach(relative IN LISTS folders)
+    string(REPLACE "/" "\\" relative "${relative}")
+    string(APPEND CPACK_NSIS_DELETE_DIRECTORIES "  RMDir \"$INSTDIR\\${relative}\"\n")
+  endforeach()
 endif()

@@ -29,18 +29,20 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/sortedZip.cmake)
 # cpack reads the project file once per generator: the installer's file
 # name, and what shows the build's version (ZELVIK_BUILD_VERSION, read by the
 # file's start): the welcome page, which says what is installed, where and
-# for whom (NSIS expands $LOCALAPPDATA on the user's machine; $\r$\n is its
-# line break), and the branding line under every page.
+# for whom, and the branding line under every page. CPack's template uses
+# the first Modern UI, whose welcome page is an InstallOptions page: its
+# text is an INI value, with \r\n for a line break and \\ for a backslash
+# (a path expanded on the user's machine could hold "\n", so none is).
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/CPackWindows.cmake @ONLY CONTENT [[
 if(CPACK_GENERATOR STREQUAL "NSIS")
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-setup")
 endif()
 set(CPACK_ZELVIK_BRANDING_TEXT "Zelvik ${ZELVIK_BUILD_VERSION}")
-set(CPACK_ZELVIK_WELCOME_TEXT "This installs @ZELVIK_DISPLAY_NAME@ ${ZELVIK_BUILD_VERSION} for you alone: no administrator rights are needed.$\\r$\\n$\\r$\\n\
-@ZELVIK_PROGRAM@.exe: the benchmark's window, with a Start-menu entry$\\r$\\n\
-zelvik-check.exe: checks the program on this machine$\\r$\\n\
-zelvik-bench.exe: the console bench of both routines$\\r$\\n$\\r$\\n\
-They go into $LOCALAPPDATA\\Programs\\@ZELVIK_PROGRAM@, with the Qt and MinGW run-time DLLs they need and the notices of all of it.$\\r$\\n$\\r$\\n\
+set(CPACK_ZELVIK_WELCOME_TEXT "This installs @ZELVIK_DISPLAY_NAME@ ${ZELVIK_BUILD_VERSION} for you alone: no administrator rights are needed.\\r\\n\\r\\n\
+@ZELVIK_PROGRAM@.exe: the benchmark's window, with a Start-menu entry\\r\\n\
+zelvik-check.exe: checks the program on this machine\\r\\n\
+zelvik-bench.exe: the console bench of both routines\\r\\n\\r\\n\
+They go into %LOCALAPPDATA%\\\\Programs\\\\@ZELVIK_PROGRAM@ (the next pages let you choose another folder), with the Qt and MinGW run-time DLLs they need and the notices of all of it.\\r\\n\\r\\n\
 Click Next to continue.")
 ]])
 file(READ ${CMAKE_BINARY_DIR}/CPackWindows.cmake _zelvik_cpack_windows)
