@@ -72,6 +72,11 @@ if(EXISTS ${_zelvik_icon})
   set(CPACK_NSIS_MUI_ICON ${_zelvik_icon})
   set(CPACK_NSIS_MUI_UNIICON ${_zelvik_icon})
 endif()
+# Zelvik's icon beside the welcome and finish pages and in the other pages'
+# header, instead of NSIS's own pictures (app/icons/render.sh makes them).
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${PROJECT_SOURCE_DIR}/app/icons/zelvik-installer.bmp)
+set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${PROJECT_SOURCE_DIR}/app/icons/zelvik-installer.bmp)
+set(CPACK_NSIS_MUI_HEADERIMAGE ${PROJECT_SOURCE_DIR}/app/icons/zelvik-installer-header.bmp)
 
 # CPack's NSIS template asks for elevation, and installs for all users when
 # it gets it (HKLM, the common Start menu) or else into Documents. A copy of
