@@ -358,6 +358,7 @@ void TestPackages::entriesCarryTheCommitDate() {
 // No folder of the machine that built it: not the tree's, not the build
 // tree's, not the user's home.
 void TestPackages::programNamesNoBuildFolder() {
+  if (ZELVIK_SANITIZED) QSKIP("AddressSanitizer's records of globals name each source file by its path: such a build is not shipped");
   const QByteArray program = ReadAll(Extracted(QStringLiteral("usr/bin/") + kProgram));
   QVERIFY(!program.isEmpty());
   for (const QString& folder : {QStringLiteral(ZELVIK_SOURCE_DIR), QStringLiteral(ZELVIK_BINARY_DIR),
