@@ -12,13 +12,15 @@ if(WIN32)
   # zelvik.rc (added by CMakeLists.txt) names its icon and manifest relative
   # to app/, and picks the file name of the version block by architecture.
   set_property(SOURCE zelvik.rc APPEND PROPERTY
-    INCLUDE_DIRECTORIES ${CMAKE_CURRENT_SOURCE_DIR})
+    INCLUDE_DIRECTORIES ${CMAKE_CURRENT_SOURCE_DIR} ${ZELVIK_BUILD_VERSION_DIR})
   set_property(SOURCE zelvik.rc APPEND PROPERTY
     COMPILE_DEFINITIONS ZELVIK_ARCH_${ZELVIK_ARCH})
   # The resource compiler reads these at build time; rebuild when they change.
   set_property(SOURCE zelvik.rc APPEND PROPERTY OBJECT_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/icons/zelvik.ico
-    ${CMAKE_CURRENT_SOURCE_DIR}/zelvik.manifest)
+    ${CMAKE_CURRENT_SOURCE_DIR}/zelvik.manifest
+    ${ZELVIK_BUILD_VERSION_HEADER})
+  add_dependencies(${ZELVIK_PROGRAM} zelvik_build_version_text)
   if(MSVC)
     # The manifest comes from zelvik.rc; a second one from the linker would
     # clash with it as a duplicate RT_MANIFEST resource.

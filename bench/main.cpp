@@ -41,6 +41,7 @@
 #include "platform/systemVersion.h"
 #include "platform/target.h"
 #include "runtime/numberFormat.h"
+#include "version/buildVersion.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ const char* const kDefaultFlags[] = {"--benchmark_repetitions=5", "--benchmark_e
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The first line names the build, so that a pasted run can be tied to it.
+  std::fprintf(stderr, "zelvik-bench %s, the bench of %s\n", zelvik::BuildVersion(), zelvik::kProgramName);
   // The defaults come first: a flag given on the command line comes later
   // and wins.
   std::vector<char*> args{argv[0]};
@@ -103,6 +106,7 @@ int main(int argc, char* argv[]) {
   const std::string cpuLine = platform::CpuDescription(cpu), systemLine = platform::SystemVersion();
   std::fprintf(stderr, "CPU: %s\nsystem: %s\n", cpuLine.c_str(), systemLine.c_str());
   benchmark::AddCustomContext("zelvik_program", zelvik::kProgramName);
+  benchmark::AddCustomContext("zelvik_build", zelvik::BuildVersion());
   benchmark::AddCustomContext("cpu_model", cpu.brand);
   benchmark::AddCustomContext("cpu", cpuLine);
   benchmark::AddCustomContext("system", systemLine);

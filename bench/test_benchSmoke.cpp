@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/target.h"
+#include "version/buildVersion.h"
 
 namespace {
 
@@ -184,6 +185,15 @@ class BenchSmoke : public QObject {
   void namesTheProgram() {
     QCOMPARE(output_.value("context").toObject().value("zelvik_program").toString(),
              QString::fromLatin1(zelvik::kProgramName));
+  }
+
+  // The build it is, where a pasted run shows it: the JSON's context and the
+  // first line on the screen.
+  void namesTheBuild() {
+    const QString build = QString::fromUtf8(zelvik::BuildVersion());
+    QCOMPARE(output_.value("context").toObject().value("zelvik_build").toString(), build);
+    QCOMPARE(consoleErrors_.section(QRegularExpression("\\r?\\n"), 0, 0),
+             "zelvik-bench " + build + ", the bench of " + zelvik::kProgramName);
   }
 
   // What bench/plot.py needs for the floor's cycles: the estimated clock and

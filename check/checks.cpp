@@ -27,6 +27,7 @@
 #include "platform/cpuInfo.h"
 #include "platform/systemVersion.h"
 #include "platform/target.h"
+#include "version/buildVersion.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ int zelvikCheck::RunChecks(const Routines& routines, int argc, char** argv, std:
   QCoreApplication application(argc, argv);
 
   Report report(Redaction::OfThisProcess());
-  report.Fact("zelvik-check", std::string(ZELVIK_VERSION) + ", the checks of " + zelvik::kProgramName + kExeSuffix);
+  report.Fact("zelvik-check", std::string(zelvik::BuildVersion()) + ", the checks of " + zelvik::kProgramName + kExeSuffix);
   report.Fact("CPU", platform::CpuDescription(platform::ThisCpu()));
   report.Fact("system", platform::SystemVersion());
 

@@ -22,3 +22,18 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The same bytes from any folder, any user and at any time, for everything
+# built with this file (Qt and Google Benchmark in the cache, and the
+# programs): the compilers name the source and build folders by fixed names
+# wherever they write a path (__FILE__ in an assertion's message, debug
+# information), the build folder last so that it wins inside the source
+# folder; and ld writes no link time into a PE header (its default). strip
+# stamps the header again, with SOURCE_DATE_EPOCH when that is set.
+foreach(lang C CXX)
+  string(APPEND CMAKE_${lang}_FLAGS_INIT
+    " -ffile-prefix-map=${CMAKE_SOURCE_DIR}=/source -ffile-prefix-map=${CMAKE_BINARY_DIR}=/build")
+endforeach()
+foreach(kind EXE SHARED MODULE)
+  string(APPEND CMAKE_${kind}_LINKER_FLAGS_INIT " -Wl,--no-insert-timestamp")
+endforeach()

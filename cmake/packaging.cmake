@@ -31,8 +31,40 @@ else()
   set(ZELVIK_TARGET_NAME "32-bit x86")
 endif()
 
-set(ZELVIK_PACKAGE_MAINTAINER "Zelvik developers <zelvik@localhost>" CACHE STRING
+set(ZELVIK_PACKAGE_MAINTAINER "The Zelvik authors <zelvik-authors@users.noreply.github.com>" CACHE STRING
   "Maintainer field of the Debian package: Name <address>")
+
+# What Debian's policy asks of every package besides the program: the
+# copyright file in the machine-readable format (the licence is LICENSE), a
+# changelog and a manual page, both compressed with gzip -9n (no name or time
+# in the header, so the same bytes every time). The package is native (its
+# version has no Debian revision), so the changelog is changelog.gz.
+if(ZELVIK_ARCH STREQUAL "x64")
+  set(ZELVIK_OTHER_PROGRAM zelvik-x86)
+else()
+  set(ZELVIK_OTHER_PROGRAM zelvik-x64)
+endif()
+string(TOUPPER ${ZELVIK_PROGRAM} ZELVIK_PROGRAM_UPPER)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE _zelvik_license)
+string(STRIP "${_zelvik_license}" _zelvik_license)
+# A License paragraph's text: each line indented by one space, an empty line as " .".
+string(REGEX REPLACE "\n\n" "\n.\n" _zelvik_license "${_zelvik_license}")
+string(REGEX REPLACE "\n" "\n " ZELVIK_LICENSE_PARAGRAPH " ${_zelvik_license}")
+set(_zelvik_deb_doc ${CMAKE_BINARY_DIR}/debian)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${_zelvik_deb_doc}/copyright @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${_zelvik_deb_doc}/changelog @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/app/zelvik.1.in ${_zelvik_deb_doc}/${ZELVIK_PROGRAM}.1 @ONLY)
+find_program(ZELVIK_GZIP gzip REQUIRED)
+foreach(file changelog ${ZELVIK_PROGRAM}.1)
+  add_custom_command(OUTPUT ${_zelvik_deb_doc}/${file}.gz
+    COMMAND ${ZELVIK_GZIP} -9nc ${_zelvik_deb_doc}/${file} > ${_zelvik_deb_doc}/${file}.gz
+    DEPENDS ${_zelvik_deb_doc}/${file} VERBATIM)
+endforeach()
+add_custom_target(zelvik_deb_docs ALL DEPENDS ${_zelvik_deb_doc}/changelog.gz ${_zelvik_deb_doc}/${ZELVIK_PROGRAM}.1.gz)
+include(GNUInstallDirs)
+install(FILES ${_zelvik_deb_doc}/copyright ${_zelvik_deb_doc}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${ZELVIK_PROGRAM})
+install(FILES ${_zelvik_deb_doc}/${ZELVIK_PROGRAM}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${ZELVIK_PROGRAM})
@@ -65,5 +97,8 @@ This package holds ${ZELVIK_PROGRAM}, the program for ${ZELVIK_TARGET_NAME}.")
 # i386 package without any qualifier.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The same bytes from every build of a commit (cmake/reproduciblePackage.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/reproduciblePackage.cmake)
 
 include(CPack)

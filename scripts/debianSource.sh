@@ -16,6 +16,31 @@
 #   debian_source_remove <cache> <source package> <version>
 #
 # removes that folder (under the same lock), once no build needs it.
+#
+#   debian_source_files <cache> <source package> <version> <folder>
+#
+# downloads the source package's own files (the .dsc and the archives it
+# names, checked against it by apt) into <folder>, unpacking nothing: what a
+# release hands out beside the packages built from it.
+
+# Sets apt_options: an apt state of our own in <cache>/apt whose sources are
+# the deb-src twins of the system's deb entries. Run under the lock.
+debian_apt_state() {
+  local cache=$1 list sources
+  apt_dir=$cache/apt
+  rm -rf "$apt_dir"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial" "$apt_dir/sources.list.d"
+  for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$list" ] && sed -n 's/^deb \(.*\)$/deb-src \1/p' "$list" >>"$apt_dir/sources.list.d/system.list"
+  done
+  for sources in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$sources" ] && sed 's/^Types:.*$/Types: deb-src/' "$sources" >"$apt_dir/sources.list.d/$(basename "$sources")"
+  done
+  apt_options=(-o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::Archives=$apt_dir/archives"
+    -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+    -o "Debug::NoLocking=1")
+  apt-get "${apt_options[@]}" update -q >&2
+}
 debian_source() {
   local cache=$1 package=$2 version=$3
   local source_dir=$cache/src/$package-$version
@@ -27,21 +52,10 @@ debian_source() {
     echo "fetching and unpacking Debian's $package $version source (log: $log)" >&2
     exec 3>&2 2>"$log"
     trap '[ $? -eq 0 ] || { tail -n 20 "$log" >&3; echo "fetching the source failed (log: $log)" >&3; }' EXIT
-    apt_dir=$cache/apt
-    rm -rf "$apt_dir" "$source_dir" "$cache/src"/unpack.*
-    mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial" "$apt_dir/sources.list.d"
-    for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [ -f "$list" ] && sed -n 's/^deb \(.*\)$/deb-src \1/p' "$list" >>"$apt_dir/sources.list.d/system.list"
-    done
-    for sources in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$sources" ] && sed 's/^Types:.*$/Types: deb-src/' "$sources" >"$apt_dir/sources.list.d/$(basename "$sources")"
-    done
-    apt_options=(-o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::Archives=$apt_dir/archives"
-      -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-      -o "Debug::NoLocking=1")
+    rm -rf "$source_dir" "$cache/src"/unpack.*
     # Each step stops the fetch itself: errexit holds in neither a command
     # substitution nor the left side of ||.
-    apt-get "${apt_options[@]}" update -q >&2 || exit 1
+    debian_apt_state "$cache" || exit 1
     unpack=$(mktemp -d "$cache/src/unpack.XXXXXX") || exit 1
     (cd "$unpack" && apt-get "${apt_options[@]}" source -q "$package=$version" >&2) || exit 1
     # The one folder that dpkg-source unpacked (<package>-<upstream version>).
@@ -59,5 +73,19 @@ debian_source_remove() {
     # The stamp first: a folder half removed counts as missing.
     rm -f "$cache/src/$package-$version/.complete"
     rm -rf "$cache/src/$package-$version"
+  ) 8>"$cache/.lock-source"
+}
+
+debian_source_files() {
+  local cache=$1 package=$2 version=$3 folder=$4
+  mkdir -p "$cache/src" "$folder"
+  (
+    flock 8
+    log=$cache/src/$package-$version.download.log
+    exec 3>&2 2>"$log"
+    trap '[ $? -eq 0 ] || { tail -n 20 "$log" >&3; echo "downloading the source failed (log: $log)" >&3; }' EXIT
+    debian_apt_state "$cache" || exit 1
+    (cd "$folder" && apt-get "${apt_options[@]}" source --download-only -q "$package=$version" >&2) || exit 1
+    rm -rf "$apt_dir" "$log"
   ) 8>"$cache/.lock-source"
 }

@@ -8,11 +8,16 @@
 # nothing; with mode build builds it when missing and prints its prefix,
 # ${XDG_CACHE_HOME:-~/.cache}/zelvik/<name>-<upstream>-<target>-<key>. The
 # key hashes $version, $target, the compiler's and MinGW-w64's versions, the
-# configure line and the toolchain file's text, so a change to any of them
-# builds a new one, which replaces the target's older keys. A folder counts
+# configure line, the toolchain file's text and the text of the files the
+# caller names in key_files, so a change to any of them builds a new one,
+# which replaces the target's older keys. Nothing in it depends on where the
+# cache is: the same key, and the same bytes, for every user. A folder counts
 # only once installed whole (the stamp file .complete); one build of a key
 # at a time (a second caller waits, then finds it made). The targets given
 # are built, or all.
+#
+# The build is dated by the source: SOURCE_DATE_EPOCH is the date of its
+# debian/changelog's last entry, so that nothing built depends on when.
 #
 # The compilers' output (Qt's build warns about many of its files) goes to
 # a log, kept in the prefix as share/zelvik/build.log; the screen gets a
@@ -29,9 +34,17 @@
 # and unpacks it again: seconds, against keeping a large tree for a target
 # that may never be built.
 #
+# What a package that ships the library must say of it goes into the
+# prefix's share/zelvik/notices/: the Debian source it was built from
+# (source.txt, "<package> <version>"), its configure line (configure.txt,
+# the cache's folders as <source> and <prefix>), and whatever the caller's
+# mingw_notices <source folder> <build folder> <notices folder> adds, run
+# after the build while both folders are still there.
+#
 # The caller sets top (the tree), target, triplet, version, upstream, the
-# array configure, build_note (said while building) and say(), and runs
-# under set -euo pipefail.
+# array configure, the array key_files (may be empty), build_note (said
+# while building) and say(), defines mingw_notices, and runs under set
+# -euo pipefail.
 
 # Reads the build's output on stdin (copied to the log by tee before it) and
 # says, at most once a minute, how many of ninja's steps are done.
@@ -52,8 +65,8 @@ mingw_cached_build() {
   compiler=$("$triplet-g++-posix" -dumpfullversion 2>/dev/null || echo none)
   headers=$(dpkg-query -W -f='${Version}' mingw-w64-common 2>/dev/null || echo none)
   toolchain=$top/cmake/mingw-w64.cmake
-  key=$( { echo "$version $target $compiler $headers"; printf '%s\n' "${configure[@]}"; cat "$toolchain"; } |
-    sha256sum | cut -c1-12)
+  key=$( { echo "$version $target $compiler $headers dated-by-changelog"; printf '%s\n' "${configure[@]}"; cat "$toolchain"
+    for file in "${key_files[@]}"; do cat "$top/$file"; done; } | sha256sum | cut -c1-12)
   cache=${XDG_CACHE_HOME:-$HOME/.cache}/zelvik
   prefix=$cache/$name-$upstream-$target-$key
 
@@ -89,6 +102,11 @@ mingw_cached_build() {
   # this clone.
   cp "$toolchain" "$prefix/share/zelvik/mingw-w64.cmake"
   start=$(date +%s)
+  # What the build dates (rcc's resource times, the gzip header of Qt's MIME
+  # database) takes the date of the source's last changelog entry, as
+  # Debian's own builds do, not the time of the build.
+  SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -STimestamp)
+  export SOURCE_DATE_EPOCH
   say "configuring $package $upstream for $triplet in $build"
   cmake -S "$source_dir" -B "$build" "${configure[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/share/zelvik/mingw-w64.cmake" \
@@ -108,6 +126,13 @@ mingw_cached_build() {
   fi
   cmake --install "$build" >"$build.install.log" 2>&1 || {
     tail -n 40 "$build.install.log" >&2; say "install failed (log: $build.install.log)"; exit 1; }
+  local notices=$prefix/share/zelvik/notices
+  mkdir -p "$notices"
+  echo "$package $version" >"$notices/source.txt"
+  { printf 'cmake -S <source>'
+    printf ' %s' "${configure[@]}" -DCMAKE_TOOLCHAIN_FILE="<prefix>/share/zelvik/mingw-w64.cmake" -DCMAKE_INSTALL_PREFIX="<prefix>"
+    echo; } >"$notices/configure.txt"
+  mingw_notices "$source_dir" "$build" "$notices" || { say "writing the notices failed"; exit 1; }
   mv "$log" "$prefix/share/zelvik/build.log"
   touch "$prefix/.complete"
   rm -rf "$build" "$build.configure.log" "$build.install.log"

@@ -40,9 +40,10 @@ PROGRAM_PACKAGES=(build-essential cmake nasm qt6-base-dev qt6-base-dev-tools lib
 # And the 32-bit program, besides.
 PROGRAM_PACKAGES_I386=(g++-multilib qt6-base-dev:i386 libgl-dev:i386)
 # The Windows programs: the MinGW-w64 cross compilers, Wine to run them, and
-# Ninja and dpkg-dev for building Qt from Debian's source (scripts/windows-qt).
+# Ninja, dpkg-dev and Python for building Qt from Debian's source and listing
+# the third-party code in it (scripts/windows-qt).
 WINDOWS_PROGRAM_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 fonts-wine
-  ninja-build dpkg-dev)
+  ninja-build dpkg-dev python3)
 
 # The bench: Google Benchmark (for Windows built from its source by
 # scripts/windows-benchmark, of this package's version), its tools
@@ -53,10 +54,11 @@ BENCH_PACKAGES=(libbenchmark-dev libbenchmark-tools python3-scipy python3-matplo
 # compiled kernel's variants (Clang 14, Debian's default, and 16, the newest
 # packaged; GCC 12 is build-essential's, and MinGW-w64's for Windows).
 STUDY_PACKAGES=(libeigen3-dev clang-14 clang-16)
-# The tests and the bench with its studies besides, and MPFR (the compiled
-# kernel's rounding model).
-TEST_PACKAGES=("${PROGRAM_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" "${STUDY_PACKAGES[@]}" libmpfr-dev)
+# The tests and the bench with its studies besides, MPFR (the compiled
+# kernel's rounding model), and dpkg-dev and lintian for the .debs.
+TEST_PACKAGES=("${PROGRAM_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" "${STUDY_PACKAGES[@]}" libmpfr-dev dpkg-dev lintian)
 TEST_PACKAGES_I386=("${PROGRAM_PACKAGES_I386[@]}" libbenchmark-dev:i386 libmpfr-dev:i386 libgmp-dev:i386)
-# And for the Windows tests: NSIS for the installer, Python for reading the
-# packaged files' import tables, Xvfb and ImageMagick for the screenshots.
-WINDOWS_TEST_PACKAGES=("${WINDOWS_PROGRAM_PACKAGES[@]}" nsis python3 xvfb xauth x11-utils imagemagick)
+# And for the Windows tests: NSIS for the installer and Info-ZIP's zip for
+# the zip (cmake/sortedZip.cmake), Python for reading the packaged files'
+# import tables, Xvfb and ImageMagick for the screenshots.
+WINDOWS_TEST_PACKAGES=("${WINDOWS_PROGRAM_PACKAGES[@]}" nsis zip python3 xvfb xauth x11-utils imagemagick)

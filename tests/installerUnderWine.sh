@@ -121,6 +121,10 @@ wait "$pid" || true
 (cd "$dir" && WINEPATH= WINEDEBUG=-all,err+module wine zelvik-check.exe) >"$work/check.log" 2>&1 \
   || { cat "$work/check.log"; fail "the installed zelvik-check.exe failed"; }
 grep -q '^verdict: PASS' "$work/check.log" || { cat "$work/check.log"; fail "zelvik-check.exe gave no PASS verdict"; }
+# It names the build (its first line; Wine's own messages may come between):
+# the version and, in parentheses, the commit.
+tr -d '\r' <"$work/check.log" | grep -qE "^zelvik-check: $version \((commit [0-9a-f]{12}(, modified)?|no git: commit unknown)\)" \
+  || { cat "$work/check.log"; fail "zelvik-check.exe does not name the build"; }
 grep -qF 'platforms\qwindows.dll beside the program loaded' "$work/check.log" \
   || { cat "$work/check.log"; fail "zelvik-check.exe did not load the installed folder's platforms\\qwindows.dll"; }
 

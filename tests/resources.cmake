@@ -20,7 +20,7 @@ if(NOT WIN32)
     ZELVIK_APP_SOURCE_DIR="${PROJECT_SOURCE_DIR}/app")
 else()
   # What the resource compiler put into the program, read back from the exe.
-  zelvik_add_test(test_exeResources SOURCES test_exeResources.cpp LIBS version)
+  zelvik_add_test(test_exeResources SOURCES test_exeResources.cpp LIBS version zelvik_build_version)
   add_dependencies(test_exeResources ${ZELVIK_PROGRAM})
   target_compile_definitions(test_exeResources PRIVATE
     ZELVIK_PROGRAM="${ZELVIK_PROGRAM}"

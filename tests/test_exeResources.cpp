@@ -1,12 +1,15 @@
 // The resources the Windows program carries, read back from the built exe the
 // way Windows reads them: the manifest (resource 1 of type RT_MANIFEST, the
 // file's bytes as they stand), the icon group Explorer shows (every size of
-// the ICO) and the version block's file name.
+// the ICO) and the version block's strings: the file name, and the build's
+// version and commit as file and product version.
 #include <QtTest>
 
 #include <QFile>
 
 #include <windows.h>
+
+#include "version/buildVersion.h"
 
 namespace {
 
@@ -40,7 +43,8 @@ class TestExeResources : public QObject {
   void initTestCase() { QVERIFY2(exe.module, ZELVIK_PROGRAM_FILE " does not load as a resource file"); }
   void manifest();
   void iconGroup();
-  void versionFileName();
+  void versionString_data();
+  void versionString();
 
  private:
   ExeResources exe;
@@ -68,15 +72,27 @@ void TestExeResources::iconGroup() {
   }
 }
 
-void TestExeResources::versionFileName() {
+void TestExeResources::versionString_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("value");
+  QTest::newRow("file name") << "OriginalFilename" << QStringLiteral(ZELVIK_PROGRAM ".exe");
+  // The text the reports print, so that a file's properties tie it to a build.
+  QTest::newRow("file version: the build") << "FileVersion" << QString::fromUtf8(zelvik::BuildVersion());
+  QTest::newRow("product version: the build") << "ProductVersion" << QString::fromUtf8(zelvik::BuildVersion());
+}
+
+void TestExeResources::versionString() {
+  QFETCH(QString, name);
+  QFETCH(QString, value);
   const QByteArray version = exe.Get(RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO));
   QVERIFY(!version.isEmpty());
   // VerQueryValue needs a writable copy of the block.
   QByteArray copy = version;
-  void* value = nullptr;
+  void* found = nullptr;
   UINT length = 0;
-  QVERIFY(VerQueryValueW(copy.data(), L"\\StringFileInfo\\040904B0\\OriginalFilename", &value, &length));
-  QCOMPARE(QString::fromWCharArray(static_cast<const wchar_t*>(value)), QStringLiteral(ZELVIK_PROGRAM ".exe"));
+  const QString path = QStringLiteral("\\StringFileInfo\\040904B0\\") + name;
+  QVERIFY(VerQueryValueW(copy.data(), reinterpret_cast<const wchar_t*>(path.utf16()), &found, &length));
+  QCOMPARE(QString::fromWCharArray(static_cast<const wchar_t*>(found)), value);
 }
 
 QTEST_GUILESS_MAIN(TestExeResources)

@@ -2,13 +2,18 @@
 // the build's CPackConfig.cmake; its control fields must name this program,
 // its architecture and version, and the libraries it runs on; extracted with
 // dpkg-deb -x into a temporary root it must hold the program as an ELF file of
-// the build's class and machine, the desktop entry and the themed icons, and
+// the build's class and machine, the desktop entry and the themed icons, the
+// copyright file, changelog and manual page Debian's policy asks for, and
 // nothing else, every file named after the program, so that the zelvik-x64
 // and zelvik-x86 packages never ship the same path and install side by side.
+// The same commit must give the same bytes from any folder: every entry and
+// member carries the commit's date, and the program names no build folder.
+// Where lintian is installed it must report no error and no warning.
 #include <QtTest>
 
 #include "tests/desktopFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +56,23 @@ bool Run(const QString& program, const QStringList& arguments, QByteArray* outpu
   return true;
 }
 
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The time the packages' entries must carry: SOURCE_DATE_EPOCH when the
+// caller set it, else the commit's date the build recorded; -1 if neither.
+qint64 PackageEpoch() {
+  bool ok = false;
+  const qint64 given = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&ok);
+  if (ok) return given;
+  const QRegularExpression recorded(QStringLiteral("set\\(ZELVIK_COMMIT_TIME \"(\\d+)\"\\)"));
+  const QRegularExpressionMatch match =
+      recorded.match(QString::fromUtf8(ReadAll(QStringLiteral(ZELVIK_BUILD_VERSION_CMAKE))));
+  return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
 // Package names of a Depends field, alternatives included, each with
 // whatever architecture qualifier it carries ("libc6:amd64" stays so).
 QStringList DependedNames(const QString& depends) {
@@ -80,6 +102,13 @@ class TestPackages : public QObject {
   void themedIcon_data();
   void themedIcon();
   void scalableIcon();
+
+  void copyrightIsMachineReadable();
+  void compressedDocument_data();
+  void compressedDocument();
+  void entriesCarryTheCommitDate();
+  void programNamesNoBuildFolder();
+  void lintianReportsNothing();
 
  private:
   QString Extracted(const QString& relative) const { return root_.filePath(relative); }
@@ -177,6 +206,9 @@ void TestPackages::contents() {
   QStringList expected = {QStringLiteral("usr/bin/") + kProgram,
                           QStringLiteral("usr/share/applications/") + kProgram +
                               QStringLiteral(".desktop"),
+                          QStringLiteral("usr/share/doc/") + kProgram + QStringLiteral("/copyright"),
+                          QStringLiteral("usr/share/doc/") + kProgram + QStringLiteral("/changelog.gz"),
+                          QStringLiteral("usr/share/man/man1/") + kProgram + QStringLiteral(".1.gz"),
                           QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + kProgram +
                               QStringLiteral(".svg")};
   for (int size : kIconSizes)
@@ -244,6 +276,105 @@ void TestPackages::themedIcon() {
 void TestPackages::scalableIcon() {
   desktop_files::VerifySvgFile(
       Extracted(QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + kProgram + QStringLiteral(".svg")));
+}
+
+// DEP-5: the format line, every file under the project's copyright, and the
+// licence paragraph holding the tree's LICENSE word for word.
+void TestPackages::copyrightIsMachineReadable() {
+  const QString copyright = QString::fromUtf8(ReadAll(Extracted(QStringLiteral("usr/share/doc/") + kProgram +
+                                                               QStringLiteral("/copyright"))));
+  QVERIFY(copyright.startsWith(
+      QLatin1String("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+  QVERIFY2(copyright.contains(QLatin1String("\nFiles: *\nCopyright: 2026-2027 The Zelvik authors\nLicense: Expat\n")),
+           qPrintable(copyright));
+  const qsizetype paragraph = copyright.indexOf(QLatin1String("\n\nLicense: Expat\n"));
+  QVERIFY2(paragraph >= 0, qPrintable(copyright));
+  QString text;
+  for (const QString& line : copyright.mid(paragraph + 17).split(u'\n')) {
+    if (line.isEmpty()) break;  // the paragraph's end
+    QVERIFY2(line.startsWith(u' '), qPrintable(line));
+    text += (line == QLatin1String(" .") ? QString() : line.mid(1)) + u'\n';
+  }
+  QCOMPARE(text, QString::fromUtf8(ReadAll(QStringLiteral(ZELVIK_LICENSE_FILE))));
+}
+
+// The changelog and the manual page: gzip without a file name or a time in
+// its header (the same bytes every time), and what each must begin with.
+void TestPackages::compressedDocument_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("start");
+  QTest::newRow("changelog, for the package's version")
+      << QStringLiteral("usr/share/doc/") + kProgram + QStringLiteral("/changelog.gz")
+      << kProgram + QStringLiteral(" (" ZELVIK_VERSION ") ");
+  QTest::newRow("manual page, of the program")
+      << QStringLiteral("usr/share/man/man1/") + kProgram + QStringLiteral(".1.gz")
+      << QStringLiteral(".TH ") + kProgram.toUpper() + QStringLiteral(" 1 ");
+}
+
+void TestPackages::compressedDocument() {
+  QFETCH(QString, path);
+  QFETCH(QString, start);
+  const QByteArray gz = ReadAll(Extracted(path));
+  QVERIFY2(gz.size() > 10 && gz.startsWith("\x1f\x8b"), qPrintable(path));
+  QVERIFY2(!(gz[3] & 0x08), "the gzip header names the file (gzip without -n)");
+  QCOMPARE(gz.mid(4, 4), QByteArray(4, '\0'));  // MTIME: none
+  QByteArray text;
+  QString failure;
+  QVERIFY2(Run(QStringLiteral("gzip"), {QStringLiteral("-dc"), Extracted(path)}, &text, &failure),
+           qPrintable(failure));
+  QVERIFY2(QString::fromUtf8(text).startsWith(start), text.left(200).constData());
+}
+
+// The ar members and every entry of data.tar carry the commit's date (or
+// SOURCE_DATE_EPOCH), not the time the package was made.
+void TestPackages::entriesCarryTheCommitDate() {
+  const qint64 epoch = PackageEpoch();
+  QVERIFY2(epoch > 0, "the build recorded no commit date (" ZELVIK_BUILD_VERSION_CMAKE ")");
+  const QByteArray deb = ReadAll(package_);
+  QVERIFY(deb.startsWith("!<arch>\n"));
+  int members = 0;
+  for (qsizetype at = 8; at + 60 <= deb.size(); ++members) {
+    // ar header: name[16] mtime[12] uid[6] gid[6] mode[8] size[10] "`\n"
+    const QByteArray name = deb.mid(at, 16).trimmed();
+    QCOMPARE(deb.mid(at + 16, 12).trimmed().toLongLong(), epoch);
+    const qsizetype size = deb.mid(at + 48, 10).trimmed().toLongLong();
+    QVERIFY2(size > 0, name.constData());
+    at += 60 + size + (size & 1);
+  }
+  QCOMPARE(members, 3);  // debian-binary, control.tar.*, data.tar.*
+
+  QProcess list;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+  list.setProcessEnvironment(environment);
+  list.start(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), package_});
+  QVERIFY(list.waitForFinished(-1));
+  const QString date = QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+  const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  QVERIFY(!lines.isEmpty());
+  for (const QString& line : lines) QVERIFY2(line.contains(u' ' + date + u' '), qPrintable(date + ": " + line));
+}
+
+// No folder of the machine that built it: not the tree's, not the build
+// tree's, not the user's home.
+void TestPackages::programNamesNoBuildFolder() {
+  if (ZELVIK_SANITIZED) QSKIP("AddressSanitizer's records of globals name each source file by its path: such a build is not shipped");
+  const QByteArray program = ReadAll(Extracted(QStringLiteral("usr/bin/") + kProgram));
+  QVERIFY(!program.isEmpty());
+  for (const QString& folder : {QStringLiteral(ZELVIK_SOURCE_DIR), QStringLiteral(ZELVIK_BINARY_DIR),
+                                QDir::homePath()})
+    QVERIFY2(!program.contains(folder.toUtf8()), qPrintable(folder));
+}
+
+void TestPackages::lintianReportsNothing() {
+  QProcess lintian;
+  lintian.start(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), package_});
+  if (!lintian.waitForStarted()) QSKIP("lintian is not installed (scripts/test installs it)");
+  QVERIFY(lintian.waitForFinished(-1));
+  const QString report = QString::fromUtf8(lintian.readAllStandardOutput());
+  QVERIFY2(lintian.exitStatus() == QProcess::NormalExit && lintian.exitCode() == 0 &&
+               !report.contains(QRegularExpression(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption)),
+           qPrintable(report + QString::fromUtf8(lintian.readAllStandardError())));
 }
 
 QTEST_GUILESS_MAIN(TestPackages)

@@ -20,3 +20,11 @@ done
 icotool --create --output=zelvik.ico \
   zelvik-16.png zelvik-32.png zelvik-48.png zelvik-64.png zelvik-128.png \
   --raw=zelvik-256.png
+
+# The setup program's pictures (NSIS's Modern UI takes 24-bit BMPs): the
+# 164x314 one beside the welcome and finish pages, the 150x57 one in the
+# other pages' header. Needs ImageMagick's convert (Debian: imagemagick).
+/usr/bin/convert -size 164x314 xc:'#ffffff' zelvik-128.png -gravity center -geometry +0-40 -composite \
+  -type TrueColor BMP3:zelvik-installer.bmp
+/usr/bin/convert -size 150x57 xc:'#ffffff' zelvik-48.png -gravity east -geometry +4+0 -composite \
+  -type TrueColor BMP3:zelvik-installer-header.bmp
