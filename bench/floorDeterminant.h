@@ -3,10 +3,11 @@
 // allows on the machine. It follows the vector routine's float operations
 // step for step (its order-4 form lane for lane at every leaf, its
 // accumulation over row 0 in column order), so it gives AsmDeterminant's
-// bits. Every minor of order 5 and up is written to memory and read back by
+// bits. Every minor of order 6 and up is written to memory and read back by
 // the next level, as in the method; what differs is how: orders fixed at
 // compile time, each minor row written by stores that each of the next
-// level's loads is forwarded from, and the order-4 minors kept in registers.
+// level's loads is forwarded from, the order-5 and order-4 minors never
+// written: the order-6 level picks each leaf's rows from its own.
 #pragma once
 
 // n x n row-major float32 matrix, 2 <= n <= kFloorMaxOrder.
@@ -14,21 +15,15 @@ constexpr int kFloorMaxOrder = 17;
 
 // The floating-point pipe bound of the floor's leaf, cycles per leaf, for an
 // AMD Zen 2/3 core (four FP pipes: multiplies on two, adds on two,
-// shuffles on two). Counted from GCC 12's code of the order-6 level with
-// the order-5 level inlined, which evaluates 30 leaves and builds their 6
-// order-5 minors: per leaf 11.8 multiplies (mulps, mulss), 7.8 adds (addps,
-// subps, addss) and 12.2 shuffles (shufps, unpckhps) on x86-64, 12.6, 7.8
-// and 12.2 on 32-bit x86 (which spills more and shares fewer of the form's
-// row-0 sign multiplies); the bound is the largest count over its two
-// pipes. Not counted: loads, stores, register moves (renamed away),
-// transfers to integer registers (1.6 a leaf on x86-64), the levels above
-// order 6 (1/30 of a minor a leaf and less). Zen 2/3 run shuffles on a mul
-// and an add pipe, so multiplies and shuffles together bound it at 8.0.
-#if defined(__x86_64__)
-constexpr double kFloorLeafPipeBoundCycles = 6.1;
-#else
-constexpr double kFloorLeafPipeBoundCycles = 6.3;
-#endif
+// shuffles on two). Counted from GCC 12's code of the order-6 level, which
+// evaluates 30 leaves, on both targets: per leaf 11.9 multiplies (mulps),
+// 7.8 adds (addps, subps) and 9.1 shuffles (shufps, pshufd); the bound is
+// the largest count over its two pipes. Not counted: loads, stores,
+// register moves (renamed away), the levels above order 6 (1/30 of a minor
+// a leaf and less). Zen 2/3 run shuffles on a mul and an add pipe, so
+// multiplies and shuffles together bound it at 7.0, and all four pipes at
+// 7.2.
+constexpr double kFloorLeafPipeBoundCycles = 5.9;
 
 // Each level's minor in an array in its own stack frame.
 float FloorDeterminant(const float* matrix, int n);
@@ -42,9 +37,10 @@ float FloorDeterminantNarrowStores(const float* matrix, int n);
 
 // FloorDeterminant with each level's block from the platform heap:
 // GetProcessHeap, HeapAlloc and HeapFree per level of order 5 and up, as in
-// the method (the order-5 level takes its order-4 block and leaves it
-// unwritten). Against FloorDeterminant, what the heap's calls and work cost
-// inside an expansion of this shape. Same bits.
+// the method (the order-6 and order-5 levels take their blocks for the
+// order-5 and order-4 minors and leave them unwritten). Against
+// FloorDeterminant, what the heap's calls and work cost inside an expansion
+// of this shape. Same bits.
 float FloorDeterminantPlatformHeap(const float* matrix, int n);
 
 // The same with its blocks from the bare heap (bench/bareHeap.h), through

@@ -227,18 +227,18 @@ RULES = (
     ("heap", ASM_KERNEL, Marked("heap")),
     ("call", ASM_KERNEL, Lines(r"^\s*ROUTINE AsmDeterminant\b", r"^\.order4:")),
 
-    # The floor: its order-4 form; the minors' rows loaded, cut and stored
-    # (at the order-5 level straight into the form's selectors).
-    ("leaf", FLOOR, Defines("Select", "Order4Form", "Order4", "Order3", "Order2")),
-    ("copy", FLOOR, Defines("LoadRow", "StoreRow", "MinorVector", "MinorRow", "LoadRow5", "Pick", "SelectMinorRow",
-                            "MinorRow4", "InMemory")),
+    # The floor: its order-4 form; the minors' rows loaded, cut and stored,
+    # and each leaf's input picked from the order-6 level's rows.
+    ("leaf", FLOOR, Defines("Select", "Order4Lanes", "LaneTwo", "Order4LanesFrom", "Order4", "Order3", "Order2")),
+    ("copy", FLOOR, Defines("LoadRow", "StoreRow", "MinorVector", "MinorRow", "LoadWindow6", "LoadWindow5",
+                            "struct Order6Minor", "Pick", "Leaf", "InMemory")),
     ("copy", FLOOR, Body(r"^\s+for \(int (row|r) = ")),
-    ("accumulation", FLOOR, Defines("struct RowZeroSum")),
-    ("accumulation", FLOOR, Match(r"\bRowZeroSum \w+;|\brow0\.Add\(")),
+    ("accumulation", FLOOR, Defines("struct RowZeroSum", "struct LaneTwoSum", "SignedRowZero", "InLaneTwo")),
+    ("accumulation", FLOOR, Match(r"\b(RowZeroSum|LaneTwoSum) \w+;|\b(row0|sum|minorSum)\.Add\(")),
     ("heap", FLOOR, Defines("class MinorBlock")),
     ("heap", FLOOR, Match(r"\bMinorBlock<.*> \w+;")),
-    ("call", FLOOR, Defines("Leaf5", "Level5Columns", "Level5", "Column", "Columns", "Level", "Determinant",
-                            r"FloorDeterminant\w*")),
+    ("call", FLOOR, Defines("Level5Columns", "Level5", "Minor6", "Level6Columns", "Level6", "Order6", "Column",
+                            "Columns", "Level", "Determinant", r"FloorDeterminant\w*")),
 )
 
 
