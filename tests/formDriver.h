@@ -17,12 +17,19 @@
 
 namespace formDriver {
 
+// How long a test waits for what the window system delivers later (an
+// animated click's timer, a window's activation or exposure, a resize): a
+// bound for a hang, nothing more. QtTest's 5 s are not enough on a loaded
+// machine, where a program under Wine, whose timers and window messages pass
+// through Wine's server, runs many times slower than alone.
+inline constexpr int kEventWaitMs = 60000;
+
 // Shows `window` and makes it the active window. False if it never became
 // active.
 inline bool ShowActive(QWidget& window) {
   window.show();
   QApplication::setActiveWindow(&window);
-  return QTest::qWaitForWindowActive(&window);
+  return QTest::qWaitForWindowActive(&window, kEventWaitMs);
 }
 
 template <class W>

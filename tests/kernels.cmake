@@ -67,5 +67,8 @@ endif()
 # unwind tables (kernelUnwind.h).
 zelvik_add_test(test_kernelUnwind SOURCES test_kernelUnwind.cpp LIBS zelvik_verify zelvik_kernels zelvik_platform)
 
+# The checked call's control words, through stand-ins of the vector routine.
+zelvik_add_test(test_checkedCall SOURCES test_checkedCall.cpp LIBS zelvik_verify)
+
 # The recorded results' reader, shared by these tests, the bench and zelvik-check.
 zelvik_add_test(test_recordedResultsFile SOURCES test_recordedResultsFile.cpp LIBS zelvik_verify)

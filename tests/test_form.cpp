@@ -241,9 +241,9 @@ class TestForm : public QObject {
     const QRect labelPlaced = label->geometry();  // fitted to its caption when the form was built
     // Through a larger size first: placement depends on the stored form only.
     form->resize(1200, 900);
-    QTRY_COMPARE(form->size(), QSize(1200, 900));
+    QTRY_COMPARE_WITH_TIMEOUT(form->size(), QSize(1200, 900), kEventWaitMs);
     form->resize(size);
-    QTRY_COMPARE(form->size(), size);
+    QTRY_COMPARE_WITH_TIMEOUT(form->size(), size, kEventWaitMs);
     QCOMPARE(Pane(*form)->geometry(), memo);
     QCOMPARE(Control<QWidget>(*form, "btGo")->geometry(), go);
     QCOMPARE(Control<QWidget>(*form, "btClear")->geometry(), clear);

@@ -71,7 +71,7 @@ class TestGoOutOfMemory : public QObject {
       // The box took the activation; the window gets it back, as after the
       // user's OK.
       QApplication::setActiveWindow(&form);
-      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QVERIFY(QTest::qWaitForWindowActive(&form, kEventWaitMs));
       {
         boxDriver::BoxDriver unwanted(boxDriver::Answer::Ok);
         Click(form, "btGo");

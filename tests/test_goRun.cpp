@@ -317,7 +317,7 @@ class TestGoRun : public QObject {
         case Press::Mouse: QTest::mouseClick(go, Qt::LeftButton); break;
       }
       // An accessible press is an animated click: the run follows later.
-      QTRY_VERIFY2(form.reports.size() == 2 || errorBox.seen.shown, context);
+      QTRY_VERIFY2_WITH_TIMEOUT(form.reports.size() == 2 || errorBox.seen.shown, context, kEventWaitMs);
       QVERIFY2(!errorBox.seen.shown, context + ": " + errorBox.seen.text.toUtf8());
       for (const RecordingForm::Report& report : form.reports)
         QVERIFY2(report.order == order, context + " ran order " + QByteArray::number(report.order));

@@ -202,7 +202,7 @@ class TestOrderBoxFuzz : public QObject {
   void ReactivateIfNeeded() {
     if (QApplication::activeWindow() == form_.get()) return;
     QApplication::setActiveWindow(form_.get());
-    QVERIFY2(QTest::qWaitForWindowActive(form_.get()), qPrintable(Context("window not active again")));
+    QVERIFY2(QTest::qWaitForWindowActive(form_.get(), kEventWaitMs), qPrintable(Context("window not active again")));
   }
 
   void Edit(Dice& dice) {

@@ -7,6 +7,7 @@
 
 #include "components/windowPlace.h"
 #include "mainUnit/mainUnit.h"
+#include "tests/formDriver.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ class TestWindowPlace : public QObject {
     QVERIFY2(expected == "stored" || expected == "moved", "ZELVIK_TEST_WINDOW_PLACE: stored or moved");
     TForm1 form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, formDriver::kEventWaitMs));
 
     const QRect frame = form.frameGeometry();
     const QRect area = form.screen()->availableGeometry();

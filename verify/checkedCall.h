@@ -2,8 +2,9 @@
 // stdcall routine such as the heap's) through the register-checking thunk of
 // the target (verify/checkedCall-<target>.asm): every register the
 // calling convention asks a callee to keep is set to a known value before the
-// call and read back after it, the control bits of MXCSR and the x87 control
-// word are compared, the x87 register stack is looked at on both sides, and
+// call and read back after it, MXCSR and the x87 control word are loaded
+// with known control bits before it and compared with them after, the x87
+// register stack is looked at on both sides, and
 // the caller's stack above the callee's argument area is filled with a
 // pattern that must still be there after the call.
 #pragma once
@@ -54,6 +55,13 @@ inline int X87ValuesInUse(std::uint32_t tagWord) {
 // MXCSR without its sticky exception flags, which a callee may raise.
 inline std::uint32_t MxcsrControl() { return fpuState::Mxcsr() & ~fpuState::kMxcsrFlags; }
 
+// The control words every call starts from and must leave: the trapping
+// environment the window calls the routine in (runtime/fpuGuard.h), on both
+// programs, whatever the caller's own. A routine that leaves any other
+// behind fails each call it makes, not only the first.
+inline constexpr std::uint32_t kCallMxcsr = fpuState::kTrapMxcsr;
+inline constexpr std::uint16_t kCallX87Control = fpuState::kTrapX87Control;
+
 // What fills the caller's stack during the call: no float, pointer or small
 // integer a routine would store looks like it.
 inline constexpr std::uint64_t kStackPattern = 0xC5A1E37BD4096F2Dull;
@@ -74,15 +82,25 @@ inline QList<StackWrite> ChangedBytes(const unsigned char* after, int bytes, int
   return writes;
 }
 
-// The control words on both sides of a call, as Kept entries. Those before
-// the call are loaded again, so that a fault stays within one call's record.
+// The control words of a call: constructed just before it, it loads the
+// call's (with no exception flag pending, which would trap at once in the
+// x87); AppendTo, just after it, records them against what the call left, as
+// Kept entries, and loads the caller's control words again, with the flags
+// it had and those the call raised.
 struct ControlWords {
-  std::uint32_t mxcsr = fpuState::Mxcsr();
-  std::uint16_t x87 = fpuState::X87Control();
+  std::uint32_t callerMxcsr = fpuState::Mxcsr();
+  std::uint16_t callerX87 = fpuState::X87Control();
+  ControlWords() {
+    fpuState::ClearX87Exceptions();
+    fpuState::LoadControlWords(kCallMxcsr, kCallX87Control);
+  }
   void AppendTo(QList<Kept>& kept) const {
-    kept.append({"MXCSR control bits", mxcsr & ~fpuState::kMxcsrFlags, MxcsrControl()});
-    kept.append({"x87 control word", x87, fpuState::X87Control()});
-    fpuState::LoadControlWords((fpuState::Mxcsr() & fpuState::kMxcsrFlags) | (mxcsr & ~fpuState::kMxcsrFlags), x87);
+    kept.append({"MXCSR control bits", kCallMxcsr, MxcsrControl()});
+    kept.append({"x87 control word", fpuState::X87Fields(kCallX87Control), fpuState::X87Fields(fpuState::X87Control())});
+    fpuState::ClearX87Exceptions();
+    fpuState::LoadControlWords(((callerMxcsr | fpuState::Mxcsr()) & fpuState::kMxcsrFlags) |
+                                   (callerMxcsr & ~fpuState::kMxcsrFlags),
+                               callerX87);
   }
 };
 

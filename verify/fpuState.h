@@ -21,6 +21,10 @@ inline void LoadControlWords(std::uint32_t mxcsr, std::uint16_t x87Control) {
   asm volatile("fldcw %0\n\tldmxcsr %1" : : "m"(x87Control), "m"(mxcsr));
 }
 
+// Clears the x87 exception flags: one left pending traps at the next waiting
+// x87 instruction once its exception is unmasked.
+inline void ClearX87Exceptions() { asm volatile("fnclex"); }
+
 // A process's default environment: round to nearest, every exception masked,
 // x87 extended precision. The low six MXCSR bits are sticky flags.
 inline constexpr std::uint32_t kDefaultMxcsr = 0x1F80;
