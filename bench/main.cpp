@@ -32,6 +32,7 @@
 #include "bench/layerCases.h"
 #include "bench/parts/partCases.h"
 #include "bench/parts/summaryReporter.h"
+#include "bench/pasteSafeJson.h"
 #include "bench/plainCounters.h"
 #if ZELVIK_BENCH_STUDIES
 #include "bench/studies/compilerVariants/variantCases.h"
@@ -48,6 +49,8 @@ namespace {
 constexpr int kMaxOrder = 12;
 constexpr char kOrder13Flag[] = "--zelvik_order13";
 constexpr char kSummaryFlag[] = "--zelvik_summary=";
+constexpr char kOutFlag[] = "--benchmark_out=";
+constexpr char kOutFormatFlag[] = "--benchmark_out_format=";
 const char* const kDefaultFlags[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
                                      "--benchmark_report_aggregates_only=true"};
 
@@ -56,9 +59,13 @@ const char* const kDefaultFlags[] = {"--benchmark_repetitions=5", "--benchmark_e
 int main(int argc, char* argv[]) {
   // The first line names the build, so that a pasted run can be tied to it.
   std::fprintf(stderr, "zelvik-bench %s, the bench of %s\n", zelvik::BuildVersion(), zelvik::kProgramName);
-  // The defaults come first: a flag given on the command line comes later
-  // and wins.
-  std::vector<char*> args{argv[0]};
+  // The library prints its argv[0] and writes it into the JSON: the
+  // program's file name, not the folder it was started from, which may name
+  // the user. The defaults come next: a flag given on the command line comes
+  // later and wins.
+  std::string programName = argv[0];
+  programName.erase(0, programName.find_last_of("/\\") + 1);
+  std::vector<char*> args{programName.data()};
   for (const char* flag : kDefaultFlags) args.push_back(const_cast<char*>(flag));
   bool order13 = false;
   std::string summaryPath;
@@ -67,6 +74,14 @@ int main(int argc, char* argv[]) {
     else if (std::strncmp(argv[i], kSummaryFlag, sizeof kSummaryFlag - 1) == 0)
       summaryPath = argv[i] + sizeof kSummaryFlag - 1;
     else args.push_back(argv[i]);
+  }
+  // Whether the library will write a JSON file (its own flags, the last of
+  // each winning), whose context then goes through PasteSafeJson.
+  bool jsonFile = false, json = true;
+  for (const char* arg : args) {
+    if (std::strncmp(arg, kOutFlag, sizeof kOutFlag - 1) == 0) jsonFile = arg[sizeof kOutFlag - 1] != '\0';
+    if (std::strncmp(arg, kOutFormatFlag, sizeof kOutFormatFlag - 1) == 0)
+      json = std::strcmp(arg + sizeof kOutFormatFlag - 1, "json") == 0;
   }
   int benchArgc = static_cast<int>(args.size());
   args.push_back(nullptr);
@@ -136,7 +151,8 @@ int main(int argc, char* argv[]) {
 #endif
   PlainCounters display;
   SummaryReporter summary(display);
-  benchmark::RunSpecifiedBenchmarks(&summary);
+  PasteSafeJson file;
+  benchmark::RunSpecifiedBenchmarks(&summary, jsonFile && json ? &file : nullptr);
   benchmark::Shutdown();
   return summary.Finish(zelvik::kProgramName, summaryPath) ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,11 +1,13 @@
 // zelvik-bench run briefly: its command line, its JSON output and the
 // counters in it. Nothing here depends on how long anything took.
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -194,6 +196,24 @@ class BenchSmoke : public QObject {
     QCOMPARE(output_.value("context").toObject().value("zelvik_build").toString(), build);
     QCOMPARE(consoleErrors_.section(QRegularExpression("\\r?\\n"), 0, 0),
              "zelvik-bench " + build + ", the bench of " + zelvik::kProgramName);
+  }
+
+  // A pasted run or JSON file names neither the machine nor the folder the
+  // bench was started from (here by its full path): the library's context
+  // gets the program's file name alone, and the host's name is replaced.
+  void namesNoMachineNorFolder() {
+    const QJsonObject context = output_.value("context").toObject();
+    QCOMPARE(context.value("host_name").toString(), QStringLiteral("<machine>"));
+    const QString executable = context.value("executable").toString();
+    QCOMPARE(executable, QFileInfo(QStringLiteral(ZELVIK_BENCH_PROGRAM)).fileName());
+    const QString folder = QFileInfo(QStringLiteral(ZELVIK_BENCH_PROGRAM)).absolutePath();
+    QVERIFY2(!consoleErrors_.contains(folder), qPrintable(consoleErrors_.left(2000)));
+    const QString host = QSysInfo::machineHostName();
+    if (host.size() >= 4) {
+      QFile file(dir_.filePath("bench.json"));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QVERIFY2(!QString::fromUtf8(file.readAll()).contains(host), qPrintable(host));
+    }
   }
 
   // What bench/plot.py needs for the floor's cycles: the estimated clock and
