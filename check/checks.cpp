@@ -42,7 +42,7 @@ constexpr char kExeSuffix[] = ".exe";
 constexpr char kExeSuffix[] = "";
 #endif
 
-// The tests' fixtures, carried as resources: the x86-64 routine's results,
+// The recorded results (verify/recorded/), carried as resources: the x86-64 routine's results,
 // which both programs' routines must give, and this program's compiled
 // kernel's.
 const QString kVectorResults = QStringLiteral(":/recorded/asmResults.txt");
