@@ -42,9 +42,9 @@ constexpr char kExeSuffix[] = ".exe";
 constexpr char kExeSuffix[] = "";
 #endif
 
-// The recorded results (verify/recorded/), carried as resources: the x86-64 routine's results,
-// which both programs' routines must give, and this program's compiled
-// kernel's.
+// The recorded results (verify/recorded/), carried as resources: the x86-64
+// routine's, which both programs' routines must give, and this program's
+// compiled kernel's.
 const QString kVectorResults = QStringLiteral(":/recorded/asmResults.txt");
 QString CompiledResults() { return QStringLiteral(":/recorded/compiledResults-") + zelvik::kProgramName + ".txt"; }
 
