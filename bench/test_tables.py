@@ -207,6 +207,19 @@ class InstructionsTest(unittest.TestCase):
                     for line in text]
         self.assertEqual(code(reworded), classified)
 
+    def test_sources_named_as_the_build_names_them(self):
+        # The C++ compiler's debug information names the tree as /source/:
+        # such a file is read from the tree, and its lines classified as the
+        # same file by its own path.
+        source = os.path.join(self.DIR, "kernels", "asmDeterminant-x64.asm")
+        with open(source, encoding="utf-8") as f:
+            copy_line = next(number for number, line in enumerate(f, 1) if line.split(";")[0].strip() == "mov     edx, [r8]")
+        for path in (source, "/source/kernels/asmDeterminant-x64.asm"):
+            with self.subTest(path=path):
+                sources = instructions.Sources(tree=self.DIR)
+                self.assertEqual(sources.category(path, copy_line), "copy")
+                self.assertEqual(sources.unreadable, set())
+
     def test_malformed_markers_are_refused(self):
         for lines in (["; @count copy", "nop"],  # never closed
                       ["; @count end"],  # closes nothing
