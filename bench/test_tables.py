@@ -127,6 +127,22 @@ class PlotTablesTest(unittest.TestCase):
         medians = raw_medians(RUNS[1])
         self.assertEqual(rows["10"][4], f"{medians['Asm/10']['ns_per_leaf']:.2f}")
 
+    def test_floor_against_the_limit(self):
+        # The floor's ratio is to the Limit case's median, read here from the
+        # JSON; a run without that case has no ratio, and says so.
+        section = plot.table(self.runs).split("The floor against the limit")[1]
+        rows = table_rows(section, r"\d+")
+        for column, path in ((1, RUNS[0]), (4, RUNS[1])):
+            medians = raw_medians(path)
+            limit = medians["Limit"]["ns_per_leaf"]
+            self.assertIn(f"the limit {limit:.2f} ns", section)
+            for n in (8, 10):
+                self.assertEqual(rows[str(n)][column], f"{medians[f'Floor/{n}']['ns_per_leaf'] / limit:.2f}", (n, path))
+        del self.runs[1].medians["Limit"]
+        section = plot.table(self.runs).split("The floor against the limit")[1]
+        self.assertIn("- zelvik-x86: clock 4.495 GHz (estimated); the limit not in this run", section)
+        self.assertEqual(table_rows(section, r"8")["8"][4], "–")
+
     def test_variants_table(self):
         self.assertEqual(plot.variants_table(self.runs), expected("variants.md"))
 
