@@ -13,18 +13,6 @@
 // n x n row-major float32 matrix, 2 <= n <= kFloorMaxOrder.
 constexpr int kFloorMaxOrder = 17;
 
-// The floating-point pipe bound of the floor's leaf, cycles per leaf, for an
-// AMD Zen 2/3 core (four FP pipes: multiplies on two, adds on two,
-// shuffles on two). Counted from GCC 12's code of the order-6 level, which
-// evaluates 30 leaves, on both targets: per leaf 11.9 multiplies (mulps),
-// 7.8 adds (addps, subps) and 9.1 shuffles (shufps, pshufd); the bound is
-// the largest count over its two pipes. Not counted: loads, stores,
-// register moves (renamed away), the levels above order 6 (1/30 of a minor
-// a leaf and less). Zen 2/3 run shuffles on a mul and an add pipe, so
-// multiplies and shuffles together bound it at 7.0, and all four pipes at
-// 7.2.
-constexpr double kFloorLeafPipeBoundCycles = 5.9;
-
 // Each level's minor in an array in its own stack frame.
 float FloorDeterminant(const float* matrix, int n);
 

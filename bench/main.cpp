@@ -26,7 +26,6 @@
 
 #include "bench/clockEstimate.h"
 #include "bench/floorCheck.h"
-#include "bench/floorDeterminant.h"
 #include "bench/goRunCases.h"
 #include "bench/kernelCases.h"
 #include "bench/layerCases.h"
@@ -125,17 +124,14 @@ int main(int argc, char* argv[]) {
   benchmark::AddCustomContext("cpu_model", cpu.brand);
   benchmark::AddCustomContext("cpu", cpuLine);
   benchmark::AddCustomContext("system", systemLine);
-  // What bench/plot.py turns the floor's ns per leaf into cycles with, and
-  // the bound it sets them against. The clock is an estimate, from a
-  // dependent-add chain (bench/clockEstimate.h), and named so. std::to_chars
-  // writes a decimal point whatever the locale Qt has set.
+  // What bench/plot.py turns the floor's and the limit's ns per leaf into
+  // cycles with. The clock is an estimate, from a dependent-add chain
+  // (bench/clockEstimate.h), and named so. std::to_chars writes a decimal
+  // point whatever the locale Qt has set.
   char ghz[32];
   *std::to_chars(ghz, ghz + sizeof ghz - 1, EstimateCoreGhz(), std::chars_format::fixed, 3).ptr = '\0';
   benchmark::AddCustomContext("cpu_ghz_estimate", ghz);
   std::fprintf(stderr, "zelvik-bench: core clock estimated at %s GHz (a dependent-add chain; an estimate)\n", ghz);
-  char bound[32];
-  *std::to_chars(bound, bound + sizeof bound - 1, kFloorLeafPipeBoundCycles).ptr = '\0';
-  benchmark::AddCustomContext("floor_pipe_bound_cycles_per_leaf", bound);
 
   RegisterKernelCases(order13 ? 13 : kMaxOrder);
   RegisterPartCases(order13 ? 13 : kMaxOrder);

@@ -16,7 +16,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from pages import heading, run_line, run_of  # noqa: E402
-from results import (ROUTINE_LABELS, ROUTINES, SETTLED_ORDERS, Results, combined_spread,  # noqa: E402
+from results import (LIMIT_CASE, ROUTINE_LABELS, ROUTINES, SETTLED_ORDERS, Results, combined_spread,  # noqa: E402
                      difference_text, format_ns, variant_build, variant_label, variant_of, variant_parts,
                      variant_routine)
 
@@ -36,6 +36,7 @@ def pyplot():
 
 COLOURS = {"Compiled": "#1f77b4", "Asm": "#d62728", "Floor": "#2ca02c"}
 MARKERS = {"Compiled": "o", "Asm": "s", "Floor": "^"}
+LIMIT_COLOUR = "#7f7f7f"
 # One line style per program, in the order the files are given.
 STYLES = ("-", "--", ":", "-.")
 
@@ -80,6 +81,9 @@ def leaf_figure(runs):
             if leaf:
                 ax.plot(list(leaf), list(leaf.values()), linestyle=style, marker=MARKERS[routine],
                         color=COLOURS[routine], label=f"{run.program}: {ROUTINE_LABELS[routine]}")
+        if run.limit() is not None:
+            ax.axhline(run.limit(), linestyle=style, color=LIMIT_COLOUR, linewidth=1.2,
+                       label=f"{run.program}: {ROUTINE_LABELS[LIMIT_CASE]}")
     ax.set_ylabel("ns per order-4 leaf (call time / (n!/24)), median")
     leaf_axis([ax], sorted({n for run in runs for r in ROUTINES for n in run.per_order(r, "ns_per_leaf")}))
     ax.tick_params(axis="y", which="both", right=True, labelright=True)  # the latest orders read off on the right
@@ -126,7 +130,7 @@ def table(runs):
     lines += [header, rule] + rows(call, call_orders, format_ns)
     lines.append("")
     lines += forwarding_table(runs)
-    lines += floor_cycles_table(runs)
+    lines += floor_limit_table(runs)
     return "\n".join(lines) + "\n"
 
 
@@ -162,33 +166,37 @@ def forwarding_table(runs):
     return lines
 
 
-def floor_cycles_table(runs):
-    """The floor per leaf in ns and in cycles at the bench's estimated clock,
-    beside its floating-point pipe bound."""
-    per_run = [(run, run.per_order("Floor", "ns_per_leaf")) for run in runs]
-    orders = sorted({n for _, floor in per_run for n in floor if n >= 5})
+def floor_limit_table(runs):
+    """The floor per leaf beside the limit (the Limit case: the order-4
+    form's arithmetic alone), its ratio to it, and both in cycles at the
+    bench's estimated clock."""
+    per_run = [(run, run.per_order("Floor", "ns_per_leaf"), run.limit()) for run in runs]
+    orders = sorted({n for _, floor, _ in per_run for n in floor if n >= 5})
     if not orders:
         return []
-    lines = ["", "The floor against its pipe bound, per leaf (median). Cycles are ns times the core clock that "
-             "the bench estimates from a dependent-add chain: an estimate, not a count.", ""]
-    for run, _ in per_run:
+    lines = ["", "The floor against the limit, per leaf (median). The limit is the `Limit` case, the order-4 form's "
+             "arithmetic alone on this CPU. Cycles are ns times the core clock that the bench estimates from a "
+             "dependent-add chain: an estimate, not a count.", ""]
+    for run, _, limit in per_run:
         ghz = f"{run.ghz_estimate:.3f} GHz (estimated)" if run.ghz_estimate else "not in this run"
-        bound = f"{run.floor_pipe_bound:g} cycles per leaf" if run.floor_pipe_bound else "not in this run"
-        lines.append(f"- {run.program}: clock {ghz}; pipe bound {bound}")
+        if limit is None:
+            bound = "not in this run"
+        else:
+            bound = f"{limit:.2f} ns" + (f", {limit * run.ghz_estimate:.1f} cycles (est.)" if run.ghz_estimate else "")
+        lines.append(f"- {run.program}: clock {ghz}; the limit {bound}")
     lines.append("")
-    lines.append("| n | " + " | ".join(f"{run.program} {c}" for run, _ in per_run
-                                       for c in ("ns", "cycles (est.)", "cycles / bound")) + " |")
+    lines.append("| n | " + " | ".join(f"{run.program} {c}" for run, _, _ in per_run
+                                       for c in ("ns", "× the limit", "cycles (est.)")) + " |")
     lines.append("|---:|" + "---:|" * (3 * len(per_run)))
     for n in orders:
         cells = []
-        for run, floor in per_run:
+        for run, floor, limit in per_run:
             if n not in floor:
                 cells += ["–"] * 3
                 continue
-            cycles = floor[n] * run.ghz_estimate if run.ghz_estimate else None
             cells.append(f"{floor[n]:.2f}")
-            cells.append("–" if cycles is None else f"{cycles:.1f}")
-            cells.append("–" if cycles is None or not run.floor_pipe_bound else f"{cycles / run.floor_pipe_bound:.2f}")
+            cells.append("–" if limit is None else f"{floor[n] / limit:.2f}")
+            cells.append(f"{floor[n] * run.ghz_estimate:.1f}" if run.ghz_estimate else "–")
         lines.append(f"| {n} | " + " | ".join(cells) + " |")
     return lines
 

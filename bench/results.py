@@ -9,12 +9,16 @@ import re
 
 # The routines of the plot; FloorNarrow only enters the store-forwarding table.
 ROUTINES = ("Compiled", "Asm", "Floor")
+# The case that times the order-4 form's arithmetic alone: the limit of a
+# leaf on the CPU the bench ran on.
+LIMIT_CASE = "Limit"
 # How the README and the window name the routines.
 ROUTINE_LABELS = {
     "Compiled": "Korvane (compiled C++)",
     "Asm": "ASM (hand-written SSE)",
     "Floor": "floor (the method's fastest form, same bits as ASM)",
     "FloorNarrow": "floor, order-4 minors by 4-byte stores",
+    LIMIT_CASE: "the limit (the order-4 form's arithmetic alone)",
 }
 # A determinant case: the routine and the order. Compiled[<variant>] is the
 # compiled kernel's source built by another compiler or with other flags.
@@ -40,11 +44,9 @@ class Results:
         self.program = context.get("zelvik_program", path)
         self.cpu = context.get("cpu_model", "")
         self.date = context.get("date", "")
-        # The bench's estimate of the core clock (a dependent-add chain) and
-        # the floating-point pipe bound of the floor's leaf, in cycles; None
-        # in runs from before the bench wrote them.
+        # The bench's estimate of the core clock (a dependent-add chain);
+        # None in runs from before the bench wrote it.
         self.ghz_estimate = _number(context.get("cpu_ghz_estimate"))
-        self.floor_pipe_bound = _number(context.get("floor_pipe_bound_cycles_per_leaf"))
         # The compiled kernel's variants in the bench's order, each one's
         # status ("checked: ..." when its bits are the shipped kernel's and
         # its cases registered, "timed" in runs from before that wording,
@@ -64,6 +66,11 @@ class Results:
                     self.stddevs[name] = entry
             else:
                 self.medians.setdefault(name, entry)
+
+    def limit(self):
+        """The limit: ns per leaf of the Limit case (the order-4 form's
+        arithmetic alone), or None when the run lacks it."""
+        return self.counter(LIMIT_CASE, "ns_per_leaf")
 
     def counter(self, case, name):
         """A counter of the case's median, or None when the run lacks it."""

@@ -40,7 +40,9 @@ usage() {
   cat <<'USAGE'
 usage: bash bench/run.sh [--quick | --plot-only | --instructions | --offsets | --help] [zelvik-bench flags...]
 
-  (no mode)       the full run, about 26 minutes here: installs what is missing (the
+  (no mode)       the full run, about 36 minutes here pinned to one CPU with the bench
+                  built (a first run builds it, and the instruction counts' four trees,
+                  before): installs what is missing (the
                   build and test packages, Google Benchmark for both programs, Eigen,
                   Clang 14 and 16, matplotlib, valgrind), builds zelvik-bench for x64
                   and x86, runs both, counts the instructions, and rewrites
@@ -112,7 +114,7 @@ if [ "$mode" != plot ]; then
     cmake --build --preset "$preset" -j"$(nproc)" --target zelvik-bench
   done
   [ "$mode" = quick ] && echo "=== A quick run: both kernels, the floor, the limit and the parts' variants at orders" \
-    "8 to 12; the reference figures are a full run's (bash bench/run.sh, about 26 minutes here)"
+    "8 to 12; the reference figures are a full run's (bash bench/run.sh, about 36 minutes here)"
   # One program after the other, so that neither disturbs the other.
   for preset in x64 x86; do
     [ ${#pin[@]} -eq 0 ] || warn_if_cpu_busy ZELVIK_BENCH_CPU "$cpu" "$invocation"
@@ -136,7 +138,7 @@ with open(sys.argv[1], "w", encoding="utf-8") as f:
 MERGE
     echo
     echo "A quick run, written to ${json[*]} and $out/quick-summary.json, nowhere else. The reference" \
-      "figures are a full run's: bash bench/run.sh (about 26 minutes here), which writes docs/."
+      "figures are a full run's: bash bench/run.sh (about 36 minutes here), which writes docs/."
     exit 0
   fi
   # After the timed runs, so that the counts' builds do not disturb them.
@@ -145,7 +147,7 @@ fi
 
 for file in "${json[@]}"; do
   [ -f "$file" ] || { echo "bench/run.sh: no $file to draw from: a full run writes it (bash bench/run.sh," \
-    "about 26 minutes here)" >&2; exit 1; }
+    "about 36 minutes here)" >&2; exit 1; }
 done
 /usr/bin/python3 bench/plot.py "${json[@]}" \
   --png docs/bench-leaf.png --table docs/bench-table.md \

@@ -216,17 +216,11 @@ class BenchSmoke : public QObject {
     }
   }
 
-  // What bench/plot.py needs for the floor's cycles: the estimated clock and
-  // the pipe bound, as positive decimal numbers (whatever their size).
-  void contextHasClockEstimateAndPipeBound_data() {
-    QTest::addColumn<QString>("key");
-    QTest::newRow("clock") << "cpu_ghz_estimate";
-    QTest::newRow("pipe bound") << "floor_pipe_bound_cycles_per_leaf";
-  }
-  void contextHasClockEstimateAndPipeBound() {
-    QFETCH(QString, key);
-    const QJsonValue value = output_.value("context").toObject().value(key);
-    QVERIFY2(value.isString(), qPrintable(key));
+  // What bench/plot.py needs for the floor's and the limit's cycles: the
+  // estimated clock, as a positive decimal number (whatever its size).
+  void contextHasClockEstimate() {
+    const QJsonValue value = output_.value("context").toObject().value("cpu_ghz_estimate");
+    QVERIFY(value.isString());
     bool ok = false;
     const double number = value.toString().toDouble(&ok);
     QVERIFY2(ok && std::isfinite(number) && number > 0, qPrintable(value.toString()));

@@ -127,6 +127,22 @@ class PlotTablesTest(unittest.TestCase):
         medians = raw_medians(RUNS[1])
         self.assertEqual(rows["10"][4], f"{medians['Asm/10']['ns_per_leaf']:.2f}")
 
+    def test_floor_against_the_limit(self):
+        # The floor's ratio is to the Limit case's median, read here from the
+        # JSON; a run without that case has no ratio, and says so.
+        section = plot.table(self.runs).split("The floor against the limit")[1]
+        rows = table_rows(section, r"\d+")
+        for column, path in ((1, RUNS[0]), (4, RUNS[1])):
+            medians = raw_medians(path)
+            limit = medians["Limit"]["ns_per_leaf"]
+            self.assertIn(f"the limit {limit:.2f} ns", section)
+            for n in (8, 10):
+                self.assertEqual(rows[str(n)][column], f"{medians[f'Floor/{n}']['ns_per_leaf'] / limit:.2f}", (n, path))
+        del self.runs[1].medians["Limit"]
+        section = plot.table(self.runs).split("The floor against the limit")[1]
+        self.assertIn("- zelvik-x86: clock 4.495 GHz (estimated); the limit not in this run", section)
+        self.assertEqual(table_rows(section, r"8")["8"][4], "–")
+
     def test_variants_table(self):
         self.assertEqual(plot.variants_table(self.runs), expected("variants.md"))
 
@@ -206,6 +222,19 @@ class InstructionsTest(unittest.TestCase):
         reworded = [line if marker.match(line) else line.replace("; ", "; Rows 1..n-1 without column; sum := ")
                     for line in text]
         self.assertEqual(code(reworded), classified)
+
+    def test_sources_named_as_the_build_names_them(self):
+        # The C++ compiler's debug information names the tree as /source/:
+        # such a file is read from the tree, and its lines classified as the
+        # same file by its own path.
+        source = os.path.join(self.DIR, "kernels", "asmDeterminant-x64.asm")
+        with open(source, encoding="utf-8") as f:
+            copy_line = next(number for number, line in enumerate(f, 1) if line.split(";")[0].strip() == "mov     edx, [r8]")
+        for path in (source, "/source/kernels/asmDeterminant-x64.asm"):
+            with self.subTest(path=path):
+                sources = instructions.Sources(tree=self.DIR)
+                self.assertEqual(sources.category(path, copy_line), "copy")
+                self.assertEqual(sources.unreadable, set())
 
     def test_malformed_markers_are_refused(self):
         for lines in (["; @count copy", "nop"],  # never closed

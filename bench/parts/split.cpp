@@ -215,7 +215,10 @@ std::string PartsTable(const Summary& summary) {
   for (const KernelSplit& kernel : summary.kernels) {
     rest += Padded(Fixed(kernel.unattributed, 2), kCellWidth, true);
     whole += Padded(Fixed(kernel.time.median, 2), kCellWidth, true);
-    spread += Padded(Fixed(kernel.time.low, 1) + "–" + Fixed(kernel.time.high, 1), kCellWidth, true);
+    // One figure where the ends print alike (one order, or orders that
+    // agree to the digit shown), a range otherwise.
+    const std::string low = Fixed(kernel.time.low, 1), high = Fixed(kernel.time.high, 1);
+    spread += Padded(low == high ? low : low + "–" + high, kCellWidth, true);
   }
   table += rest + '\n' + whole + '\n' + spread + '\n';
   if (std::any_of(summary.kernels.begin(), summary.kernels.end(),

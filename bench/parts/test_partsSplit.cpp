@@ -155,6 +155,26 @@ class PartsSplit : public QObject {
     QCOMPARE(QString::fromStdString(parts::AnswerLine(parts::Split("zelvik-x64", medians))), line);
   }
 
+  // The table's row of each kernel's lowest and highest figure: a range,
+  // or one figure where the two print alike.
+  void spreadRow_data() {
+    QTest::addColumn<parts::Medians>("medians");
+    QTest::addColumn<QStringList>("cells");  // Korvane's, ASM's
+    QTest::newRow("orders apart") << Kernels({{8, {16, 20}}, {9, {18, 27.2}}}) << QStringList{"16.0–18.0", "20.0–27.2"};
+    QTest::newRow("one order") << Kernels({{8, {47.6, 44.1}}}) << QStringList{"47.6", "44.1"};
+    QTest::newRow("alike to the digit") << Kernels({{8, {14.91, 21}}, {10, {14.94, 22}}})
+                                        << QStringList{"14.9", "21.0–22.0"};
+  }
+  void spreadRow() {
+    QFETCH(parts::Medians, medians);
+    QFETCH(QStringList, cells);
+    const QString table = QString::fromStdString(parts::PartsTable(parts::Split("zelvik-x64", medians)));
+    const QString label = QStringLiteral("its lowest and highest over the orders");
+    const QStringList row = table.split('\n').filter(label);
+    QCOMPARE(row.size(), 1);
+    QCOMPARE(row[0].mid(row[0].indexOf(label) + label.size()).split(' ', Qt::SkipEmptyParts), cells);
+  }
+
   // A part whose cases the run lacks is said to be not timed, not shown as 0.
   void missingCasesAreNotTimed() {
     parts::Medians medians = Fixture();

@@ -58,6 +58,11 @@ EXPANSION = "expansion"  # an assembly macro's body: the category of the line it
 NO_LINE = "no line"
 # callgrind's file name for code without line information.
 NO_LINE_INFO = "???"
+# The name the build gives the source folder in what it compiles
+# (-ffile-prefix-map in CMakeLists.txt), so that its debug information names
+# /source/<file> wherever the tree lies; read here from the tree itself.
+BUILD_SOURCE_NAME = "/source/"
+TREE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 INLINED = "inlined"  # a header function inlined into project code (intrinsics): the line it was inlined at
 
 
@@ -245,20 +250,26 @@ RULES = (
 class Sources:
     """The rules' spans in each source file, found once per file."""
 
-    def __init__(self):
+    def __init__(self, tree=TREE):
+        self._tree = tree  # where the build's /source/ lies
         self._spans = {}
         self.missing = set()  # (rule index, file) whose span was empty: the rule no longer matches
         self.unreadable = set()
         self.newer = set()  # sources changed after the program was linked: the lines may not be its own
 
-    @staticmethod
-    def _readable_path(path):
+    def _readable_path(self, path):
         # NASM's DWARF names a file as its directory and its full path, e.g.
-        # /src/kernels///src/kernels/x.asm.
+        # /src/kernels///src/kernels/x.asm; the C++ compiler's, as
+        # /source/<file> (BUILD_SOURCE_NAME).
         if os.path.exists(path):
             return path
         tail = path[path.rfind("//") + 1:] if "//" in path else path
-        return tail if os.path.exists(tail) else None
+        if os.path.exists(tail):
+            return tail
+        if tail.startswith(BUILD_SOURCE_NAME):
+            in_tree = os.path.join(self._tree, tail[len(BUILD_SOURCE_NAME):])
+            return in_tree if os.path.exists(in_tree) else None
+        return None
 
     def spans(self, path):
         if path not in self._spans:
