@@ -35,6 +35,9 @@ endforeach()
 list(REMOVE_DUPLICATES ZELVIK_MINGW_DLL_DIRS)
 
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+# The order of the programs' import tables, whatever the cache's path.
+include(${CMAKE_CURRENT_LIST_DIR}/importLibraries.cmake)
+zelvik_import_libraries(Qt6::Core Qt6::Gui Qt6::Widgets)
 foreach(module Core Gui Widgets)
   list(APPEND ZELVIK_WINDOWS_DLLS $<TARGET_FILE:Qt6::${module}>)
 endforeach()
