@@ -23,7 +23,9 @@ set_tests_properties(installerUnderWine PROPERTIES TIMEOUT 600)
 
 # The packages again, twice (windowsPackages.py): the same bytes, dated at
 # the commit, no build folder in any file (the trees, the user's home, the
-# cache of the Qt for Windows), and the notices of everything in them.
+# cache of the Qt for Windows), our programs' import tables in the order of
+# their import libraries' names (cmake/importLibraries.cmake), and the
+# notices of everything in them.
 # MinGW's run-time DLLs are shipped as Debian built them; the bench with
 # its studies (these presets') is not what a release ships.
 get_filename_component(_zelvik_cache ${ZELVIK_WINDOWS_QT} DIRECTORY)
@@ -42,6 +44,7 @@ endif()
 add_test(NAME windowsPackages
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/windowsPackages.py
     --as-built=${_zelvik_as_built} --paths-unchecked=${_zelvik_unchecked}
+    --import-libraries=${CMAKE_BINARY_DIR}/importLibraries,${CMAKE_DLLTOOL}
     ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${ZELVIK_PROGRAM} ${PROJECT_VERSION}
     ${ZELVIK_BUILD_VERSION_CMAKE} ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${_zelvik_cache} $ENV{HOME})
 set_tests_properties(windowsPackages PROPERTIES TIMEOUT 600)

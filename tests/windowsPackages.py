@@ -3,6 +3,7 @@
 folder, and the notices of everything they ship.
 
     windowsPackages.py [--as-built=<file>,...] [--paths-unchecked=<file>,...]
+                       [--import-libraries=<folder>,<dlltool>]
                        <cpack> <CPackConfig.cmake> <program> <version> <epoch file> <folder>...
 
 Makes the zip and the setup program twice, into two folders, and requires:
@@ -18,6 +19,12 @@ shipped as a Debian package holds them (MinGW's run-time DLLs): the times in
 their directories are that build's, the same for everyone. The
 --paths-unchecked files are not what a release ships (the bench built with
 its studies, which record their compile commands).
+
+With --import-libraries, our own programs' import tables list their DLLs in
+the order of the names of the import libraries in <folder> that name them
+(as <dlltool> --identify reads them): ld lays a table out in the order of the
+libraries' paths, which only one folder for all of them makes the same for
+every cache and tree.
 
 And the notices: NOTICES.txt names every DLL the zip holds, and the licence
 texts it refers to are there, each with the words that make it that licence
@@ -60,8 +67,9 @@ def make_packages(cpack, config, folder):
         sys.exit("FAIL: cpack failed:\n" + result.stdout + result.stderr)
 
 
-def pe_times(data):
-    """(COFF header time, {directory name: time}) of a PE image, or None."""
+def pe_layout(data):
+    """(COFF header time, directory(index) -> (rva, size), offset(rva) -> file
+    offset) of a PE image, or None."""
     if data[:2] != b"MZ":
         return None
     pe = struct.unpack_from("<I", data, 0x3C)[0]
@@ -74,6 +82,9 @@ def pe_times(data):
     directories = optional + (112 if magic == 0x20B else 96)
     table = optional + optional_size
 
+    def directory(index):
+        return struct.unpack_from("<II", data, directories + 8 * index)
+
     def offset(rva):
         for i in range(sections):
             size, address, raw_size, raw = struct.unpack_from("<IIII", data, table + 40 * i + 8)
@@ -81,9 +92,61 @@ def pe_times(data):
                 return raw + rva - address
         return None
 
+    return coff_time, directory, offset
+
+
+def pe_imports(data):
+    """The DLL names of a PE image's import table, in its order."""
+    _, directory, offset = pe_layout(data)
+    rva, size = directory(1)
+    names = []
+    at = offset(rva) if size else None
+    while at is not None:
+        # IMAGE_IMPORT_DESCRIPTOR: 20 bytes, the DLL's name at 12; all zero ends the table.
+        descriptor = struct.unpack_from("<IIIII", data, at)
+        if not any(descriptor):
+            break
+        name = offset(descriptor[3])
+        names.append(data[name:data.index(b"\0", name)].decode("ascii"))
+        at += 20
+    return names
+
+
+def import_library_names(folder, dlltool):
+    """DLL name (in lower case) -> the names of the import libraries in
+    folder that import from it."""
+    libraries = {}
+    for name in sorted(os.listdir(folder)):
+        identified = subprocess.run([dlltool, "--identify", os.path.join(folder, name)],
+                                    capture_output=True, text=True)
+        for dll in identified.stdout.split():
+            libraries.setdefault(dll.lower(), set()).add(name)
+    return libraries
+
+
+def check_import_order(file, dlls, libraries):
+    """The DLLs in the order of their import libraries' names: for each, a
+    library that names it, no earlier in name than the one before's."""
+    previous = ""
+    for dll in dlls:
+        candidates = sorted(n for n in libraries.get(dll.lower(), ()) if n >= previous)
+        if not candidates:
+            fail("%s: its import table lists %s after a DLL imported through %s, whose name sorts after "
+                 "every import library of %s: not in the order of the libraries' names (%s)"
+                 % (file, dll, previous, dll, ", ".join(dlls)))
+            return
+        previous = candidates[0]
+
+
+def pe_times(data):
+    """(COFF header time, {directory name: time}) of a PE image, or None."""
+    layout = pe_layout(data)
+    if layout is None:
+        return None
+    coff_time, directory, offset = layout
     times = {}
     for index, name in ((0, "export"), (2, "resource"), (6, "debug")):
-        rva, size = struct.unpack_from("<II", data, directories + 8 * index)
+        rva, size = directory(index)
         if not size:
             continue
         at = offset(rva)
@@ -151,17 +214,18 @@ def dos_seconds(date_time):
 
 
 def main(arguments):
-    options = {"--as-built": [], "--paths-unchecked": []}
+    options = {"--as-built": [], "--paths-unchecked": [], "--import-libraries": []}
     while arguments and arguments[0].split("=")[0] in options:
         name, _, value = arguments.pop(0).partition("=")
         options[name] = [v for v in value.split(",") if v]
     if len(arguments) < 6:
         sys.exit(__doc__)
-    check(options["--as-built"], options["--paths-unchecked"], *arguments)
+    check(options["--as-built"], options["--paths-unchecked"], options["--import-libraries"], *arguments)
 
 
-def check(as_built, paths_unchecked, cpack, config, program, version, epoch_file, *folders):
+def check(as_built, paths_unchecked, import_libraries, cpack, config, program, version, epoch_file, *folders):
     epoch = epoch_of(epoch_file)
+    libraries = import_library_names(*import_libraries) if import_libraries else None
     names = ["%s-%s-windows.zip" % (program, version), "%s-%s-setup.exe" % (program, version)]
     with tempfile.TemporaryDirectory() as work:
         made = []
@@ -209,6 +273,8 @@ def check(as_built, paths_unchecked, cpack, config, program, version, epoch_file
                 if times is None:
                     continue
                 coff, directories = times
+                if libraries is not None and base.startswith("zelvik") and base.endswith(".exe"):
+                    check_import_order(info.filename, pe_imports(data), libraries)
                 if coff != epoch:
                     fail("%s: PE header time %d, not the commit's (%d)" % (info.filename, coff, epoch))
                 for directory, time in sorted(directories.items()):
