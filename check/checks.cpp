@@ -2,7 +2,6 @@
 // of its own, each part's outcomes as its process ends.
 #include "check/checks.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -10,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,11 +62,7 @@ struct Part {
 
 #if defined(_WIN32)
 void StartUp(const Routines&, char* program, const ReportOutcome& report) {
-  // QApplication keeps argc and argv, which must outlive it.
-  static int argc = 1;
-  static char* argv[] = {program, nullptr};
-  std::unique_ptr<QApplication> application;
-  zelvikCheck::WindowStartUp(argc, argv, &application, report);
+  zelvikCheck::WindowStartUp(program, report);
 }
 #endif
 

@@ -1,4 +1,5 @@
-// The heap record beside kernel32's process heap, and the trap guard: a
+// The heap record beside the system's heap (kernel32's process heap on
+// Windows, the program's own elsewhere), and the trap guard: a
 // refused heap request inside a routine, and a floating-point trap in one,
 // each end the call with its exception, and the guard returns every block
 // the record held for the unwound levels.

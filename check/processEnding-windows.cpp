@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "check/childLines.h"
+#include "check/report.h"
 #include "check/terminateNote.h"
 
 namespace {
@@ -49,15 +50,9 @@ constexpr Known kExceptions[] = {
     {0x21474343, "a C++ exception's unwind that found no handler"},
 };
 
-std::string Hex(std::uint32_t code) {
-  char text[11];
-  std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(code));
-  return text;
-}
-
 std::string ExceptionText(std::uint32_t code) {
   for (const Known& known : kExceptions)
-    if (known.code == code) return "exception " + Hex(code) + " (" + known.what + ")";
+    if (known.code == code) return "exception " + zelvikCheck::Hex(code) + " (" + known.what + ")";
   return {};
 }
 
@@ -92,7 +87,7 @@ LONG WINAPI OnUnhandled(EXCEPTION_POINTERS* pointers) {
   const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
   const std::uint32_t code = record->ExceptionCode;
   std::string text = ExceptionText(code);
-  if (text.empty()) text = "exception " + Hex(code);
+  if (text.empty()) text = "exception " + zelvikCheck::Hex(code);
   const std::string module = ModuleOf(record->ExceptionAddress);
   text += module.empty() ? " outside every module" : " in " + module;
   if (code == 0xC0000005 && record->NumberParameters >= 2) {

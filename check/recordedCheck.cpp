@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -14,16 +13,6 @@
 #include "runtime/errors.h"
 #include "runtime/fpuGuard.h"
 #include "verify/recordedResultsFile.h"
-
-namespace {
-
-std::string Hex(std::uint32_t bits) {
-  char text[11];
-  std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(bits));
-  return text;
-}
-
-}  // namespace
 
 std::vector<recordedResults::Line> zelvikCheck::RecordedLines(const QString& file) {
   QFile resource(file);

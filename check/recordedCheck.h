@@ -1,4 +1,4 @@
-// Both routines against the results recorded in the tests' fixtures, which
+// Both routines against the results recorded in verify/recorded/, which
 // zelvik-check carries as resources (:/recorded/<file>): bit for bit.
 #pragma once
 

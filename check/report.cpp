@@ -3,6 +3,12 @@
 #include <cstdio>
 #include <utility>
 
+std::string zelvikCheck::Hex(std::uint32_t word) {
+  char text[11];
+  std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(word));
+  return text;
+}
+
 zelvikCheck::Report::Report(Redaction redaction) : redaction_(std::move(redaction)) {}
 
 void zelvikCheck::Report::Print(const std::string& line) const {

@@ -6,6 +6,7 @@
 // issue.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct Outcome {
   std::string figures;               // e.g. "64 of 64 matrices bit-identical"
   std::vector<std::string> details;  // what failed, one line each
 };
+
+// A 32-bit word as the report writes it, "0x" and eight hex digits: a
+// result's bits, an exception code.
+std::string Hex(std::uint32_t word);
 
 class Report {
  public:

@@ -14,7 +14,9 @@
 #include <QStyle>
 
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/underWine.h"
 #include "check/childLines.h"
@@ -78,8 +80,13 @@ zelvikCheck::Outcome FontCheck(const std::string& name, const QFont& font) {
 
 }  // namespace
 
-void zelvikCheck::WindowStartUp(int& argc, char** argv, std::unique_ptr<QApplication>* application,
-                                const std::function<void(const Outcome&)>& report) {
+void zelvikCheck::WindowStartUp(char* program, const std::function<void(const Outcome&)>& report) {
+  // The application's arguments, which it keeps, outlive it: declared first.
+  char platformFlag[] = "-platform";
+  std::string platform;
+  std::vector<char*> args;
+  int argCount = 0;
+  std::unique_ptr<QApplication> application;
   // Without the platform the rest cannot start.
   const auto withNotRun = [&report]() {
     for (std::size_t i = 1; i < std::size(kStartUpChecks); ++i)
@@ -107,19 +114,13 @@ void zelvikCheck::WindowStartUp(int& argc, char** argv, std::unique_ptr<QApplica
   // As the program starts: the windows platform, under Wine with Qt's
   // FreeType font engine and Wine's own fonts. -platform overrides any
   // QT_QPA_PLATFORM of the environment.
-  static char platformFlag[] = "-platform";
-  static std::string platform;
   const bool underWine = platform::UnderWine();
   platform = zelvik::PlatformUnderWine(underWine, "windows").value_or("windows");
-  static std::vector<char*> args;
-  args.assign(argv, argv + argc);
-  args.push_back(platformFlag);
-  args.push_back(platform.data());
-  static int argCount;
+  args = {program, platformFlag, platform.data()};
   argCount = static_cast<int>(args.size());
   args.push_back(nullptr);
   Step("the application's start on the windows platform");
-  *application = std::make_unique<QApplication>(argCount, args.data());
+  application = std::make_unique<QApplication>(argCount, args.data());
   if (underWine) zelvik::AddWineFonts();
   plugin.passed = QGuiApplication::platformName() == u"windows";
   plugin.figures = platformFile.named.toStdString() + " loaded; the application started on the \"" +

@@ -5,11 +5,8 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "check/report.h"
-
-class QApplication;
 
 namespace zelvikCheck {
 
@@ -23,9 +20,8 @@ inline constexpr const char* kStartUpChecks[] = {"Qt platform plugin", "Qt style
 // style it got, and the fonts of the window, built but not shown: the
 // pane's from its style sheet and the window's own; if it did not, those
 // fail as not run. Plugins are named relative to the folder they were found
-// in. Each outcome goes to `report` as it is known. argc and argv must
-// outlive the application, which the caller keeps.
-void WindowStartUp(int& argc, char** argv, std::unique_ptr<QApplication>* application,
-                   const std::function<void(const Outcome&)>& report);
+// in. Each outcome goes to `report` as it is known. `program` is the
+// program's own argv[0].
+void WindowStartUp(char* program, const std::function<void(const Outcome&)>& report);
 
 }  // namespace zelvikCheck

@@ -85,8 +85,8 @@ inline QList<StackWrite> ChangedBytes(const unsigned char* after, int bytes, int
 // The control words of a call: constructed just before it, it loads the
 // call's (with no exception flag pending, which would trap at once in the
 // x87); AppendTo, just after it, records them against what the call left, as
-// Kept entries, and loads the caller's control words again, with the flags
-// it had and those the call raised.
+// Kept entries, and loads the caller's control words again: MXCSR with the
+// flags it had and those the call raised, the x87's with its flags cleared.
 struct ControlWords {
   std::uint32_t callerMxcsr = fpuState::Mxcsr();
   std::uint16_t callerX87 = fpuState::X87Control();
