@@ -45,7 +45,7 @@ constexpr Known kExceptions[] = {
     {0x80000003, "breakpoint"},
     {0x80000029, "unwind of a consolidated frame"},
     // GCC's C++ exceptions on 64-bit Windows are structured exceptions of
-    // these codes; one that reaches the top is a throw nothing caught.
+    // these codes; one that ends the process is a throw nothing caught.
     {0x20474343, "a C++ exception that no handler caught"},
     {0x21474343, "a C++ exception's unwind that found no handler"},
 };
@@ -86,6 +86,11 @@ std::string ModuleOf(const void* address) {
 LONG WINAPI OnUnhandled(EXCEPTION_POINTERS* pointers) {
   const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
   const std::uint32_t code = record->ExceptionCode;
+  // GCC's throw on 64-bit Windows raises a continuable exception and, if
+  // nothing handles it, goes on to std::terminate, whose note names what was
+  // thrown: let it go on, as the run-time's own last handler would.
+  if ((code & 0x20FFFFFFu) == 0x20474343u && !(record->ExceptionFlags & EXCEPTION_NONCONTINUABLE))
+    return EXCEPTION_CONTINUE_EXECUTION;
   std::string text = ExceptionText(code);
   if (text.empty()) text = "exception " + zelvikCheck::Hex(code);
   const std::string module = ModuleOf(record->ExceptionAddress);
