@@ -75,8 +75,12 @@ int main(int argc, char* argv[]) {
     else args.push_back(argv[i]);
   }
   // Whether the library will write a JSON file (its own flags, the last of
-  // each winning), whose context then goes through PasteSafeJson.
-  bool jsonFile = false, json = true;
+  // each winning over their environment variables, which the library reads
+  // first), whose context then goes through PasteSafeJson.
+  const char* outVariable = std::getenv("BENCHMARK_OUT");
+  const char* formatVariable = std::getenv("BENCHMARK_OUT_FORMAT");
+  bool jsonFile = outVariable && *outVariable;
+  bool json = !formatVariable || std::strcmp(formatVariable, "json") == 0;
   for (const char* arg : args) {
     if (std::strncmp(arg, kOutFlag, sizeof kOutFlag - 1) == 0) jsonFile = arg[sizeof kOutFlag - 1] != '\0';
     if (std::strncmp(arg, kOutFormatFlag, sizeof kOutFormatFlag - 1) == 0)

@@ -85,8 +85,10 @@ class BenchSmoke : public QObject {
     QByteArray output;
     QByteArray errors;
   };
-  static Finished Run(const QStringList& arguments) {
+  static Finished Run(const QStringList& arguments,
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess bench;
+    bench.setProcessEnvironment(environment);
     bench.start(QStringLiteral(ZELVIK_BENCH_PROGRAM), arguments);
     Finished finished;
     if (!bench.waitForFinished(600'000)) return finished;
@@ -214,6 +216,20 @@ class BenchSmoke : public QObject {
       QVERIFY(file.open(QIODevice::ReadOnly));
       QVERIFY2(!QString::fromUtf8(file.readAll()).contains(host), qPrintable(host));
     }
+  }
+
+  // The same when the library's environment variables ask for the file.
+  void namesNoMachineWhenTheEnvironmentAsksForJson() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString out = dir_.filePath("fromEnvironment.json");
+    environment.insert(QStringLiteral("BENCHMARK_OUT"), out);
+    environment.insert(QStringLiteral("BENCHMARK_OUT_FORMAT"), QStringLiteral("json"));
+    const Finished run = Run({"--benchmark_filter=^Compiled/3$", kMinTime, "--benchmark_repetitions=1"}, environment);
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject context = QJsonDocument::fromJson(file.readAll()).object().value("context").toObject();
+    QCOMPARE(context.value("host_name").toString(), QStringLiteral("<machine>"));
   }
 
   // What bench/plot.py needs for the floor's and the limit's cycles: the
