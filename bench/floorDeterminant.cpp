@@ -40,7 +40,7 @@ inline __attribute__((always_inline)) Selected Select(__m128 r) {
 // The form from row 0 and rows 1-3 through their selectors: the 2x2 minors
 // V, W, Z of rows 2-3, the 3x3 minors M of rows 1-3, the signed row-0 terms
 // P, then (P1 + P3) + (P0 + P2), in lane 2 of the result. Its other lanes
-// hold partial sums of the same terms: finite where the determinant is.
+// hold other sums, which nothing reads.
 inline __attribute__((always_inline)) __m128 Order4Lanes(__m128 r0, const Selected& r1, const Selected& r2,
                                                          const Selected& r3) {
   const __m128 v = _mm_sub_ps(_mm_mul_ps(r2.s1000, r3.s2211), _mm_mul_ps(r2.s2211, r3.s1000));
@@ -103,7 +103,7 @@ struct RowZeroSum {
 // known at compile time: each level multiplies its row 0 by them, +1 and -1
 // column by column as the sign takes them, one multiply per window of four
 // columns (SignedRowZero below), and no sign is multiplied by -1 at run
-// time. The other lanes carry finite values that nothing reads.
+// time. The other lanes carry values that nothing reads.
 struct LaneTwoSum {
   __m128 sum = _mm_setzero_ps();
   // signedA: a(0,col)*sign in lane 2.

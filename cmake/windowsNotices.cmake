@@ -41,7 +41,7 @@ function(zelvik_debian_package file out)
   set(${out} "${package}|${version}|/usr/share/doc/${package}/copyright" PARENT_SCOPE)
 endfunction()
 
-set(_zelvik_gcc_files)
+set(_zelvik_gcc_file)
 set(_zelvik_pthread_file)
 foreach(dll IN LISTS ZELVIK_WINDOWS_DLLS)
   if(dll MATCHES "libwinpthread-1\\.dll$")
@@ -50,8 +50,8 @@ foreach(dll IN LISTS ZELVIK_WINDOWS_DLLS)
     set(_zelvik_gcc_file ${dll})
   endif()
 endforeach()
-zelvik_debian_package(${_zelvik_gcc_file} _zelvik_gcc)
-zelvik_debian_package(${_zelvik_pthread_file} _zelvik_pthread)
+zelvik_debian_package("${_zelvik_gcc_file}" _zelvik_gcc)
+zelvik_debian_package("${_zelvik_pthread_file}" _zelvik_pthread)
 execute_process(COMMAND dpkg-query -W -f=\${Version} nsis OUTPUT_VARIABLE _zelvik_nsis_version ERROR_QUIET)
 set(_zelvik_bench_notices "")
 if(ZELVIK_BENCH AND ZELVIK_WINDOWS_BENCHMARK)
@@ -70,7 +70,6 @@ set(_zelvik_notices_args
   "-DQT_FILES=${_zelvik_runtime_files}"
   "-DGCC=${_zelvik_gcc}"
   "-DPTHREAD=${_zelvik_pthread}"
-  -DGPL3=/usr/share/common-licenses/GPL-3
   "-DNSIS_VERSION=${_zelvik_nsis_version}"
   -DBENCH_NOTICES=${_zelvik_bench_notices})
 file(GLOB _zelvik_qt_notice_files ${_zelvik_qt_notices}/* ${_zelvik_qt_notices}/third-party/*)

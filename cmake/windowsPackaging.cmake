@@ -33,7 +33,11 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/sortedZip.cmake)
 # the first Modern UI, whose welcome page is an InstallOptions page: its
 # text is an INI value, with \r\n for a line break and \\ for a backslash
 # (a path expanded on the user's machine could hold "\n", so none is).
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/CPackWindows.cmake @ONLY CONTENT [[
+set(_zelvik_welcome_bench "")
+if(ZELVIK_BENCH)
+  set(_zelvik_welcome_bench [[zelvik-bench.exe: the console bench of both routines\\r\\n]])
+endif()
+string(CONFIGURE [[
 if(CPACK_GENERATOR STREQUAL "NSIS")
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-setup")
 endif()
@@ -41,11 +45,10 @@ set(CPACK_ZELVIK_BRANDING_TEXT "Zelvik ${ZELVIK_BUILD_VERSION}")
 set(CPACK_ZELVIK_WELCOME_TEXT "This installs @ZELVIK_DISPLAY_NAME@ ${ZELVIK_BUILD_VERSION} for you alone: no administrator rights are needed.\\r\\n\\r\\n\
 @ZELVIK_PROGRAM@.exe: the benchmark's window, with a Start-menu entry\\r\\n\
 zelvik-check.exe: checks the program on this machine\\r\\n\
-zelvik-bench.exe: the console bench of both routines\\r\\n\\r\\n\
+@_zelvik_welcome_bench@\\r\\n\
 They go into %LOCALAPPDATA%\\\\Programs\\\\@ZELVIK_PROGRAM@ (the next pages let you choose another folder), with the Qt and MinGW run-time DLLs they need and the notices of all of it.\\r\\n\\r\\n\
 Click Next to continue.")
-]])
-file(READ ${CMAKE_BINARY_DIR}/CPackWindows.cmake _zelvik_cpack_windows)
+]] _zelvik_cpack_windows @ONLY)
 file(APPEND ${CPACK_PROJECT_CONFIG_FILE} "${_zelvik_cpack_windows}")
 
 set(CPACK_PACKAGE_INSTALL_DIRECTORY ${ZELVIK_PROGRAM})

@@ -44,9 +44,14 @@ cpu_busy() {
     END {for (i = 1; i <= n; i++) if (("cpu" list[i]) in busy) print list[i], busy["cpu" list[i]]}'
 }
 
+# The CPUs this process may run on, as numbers: "2 5 6 7".
+allowed_cpus() {
+  cpu_numbers "$(awk '/^Cpus_allowed_list:/ {print $2}' /proc/self/status)"
+}
+
 last_allowed_cpu() {
   local cpus
-  cpus=$(cpu_numbers "$(awk '/^Cpus_allowed_list:/ {print $2}' /proc/self/status)")
+  cpus=$(allowed_cpus)
   echo "${cpus##* }"
 }
 
@@ -68,7 +73,7 @@ warn_if_cpu_busy() {
   local threshold=10
   local pinned allowed n busy idlest= idlest_busy=101 warned=
   pinned=" $(cpu_numbers "$cpus") "
-  allowed=" $(cpu_numbers "$(awk '/^Cpus_allowed_list:/ {print $2}' /proc/self/status)") "
+  allowed=" $(allowed_cpus) "
   while read -r n busy; do
     if [[ $pinned == *" $n "* ]]; then
       [ "$busy" -ge "$threshold" ] && warned+="${warned:+, }CPU $n was $busy % busy"

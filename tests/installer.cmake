@@ -42,7 +42,7 @@ if(ZELVIK_BENCH_STUDIES)
   set(_zelvik_unchecked zelvik-bench.exe)
 endif()
 add_test(NAME windowsPackages
-  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/windowsPackages.py
+  COMMAND ${ZELVIK_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windowsPackages.py
     --as-built=${_zelvik_as_built} --paths-unchecked=${_zelvik_unchecked}
     --import-libraries=${CMAKE_BINARY_DIR}/importLibraries,${CMAKE_DLLTOOL}
     ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${ZELVIK_PROGRAM} ${PROJECT_VERSION}

@@ -7,7 +7,6 @@
 add_custom_target(zelvik_layer_headers_verified ALL)
 add_dependencies(zelvik_layer_headers_verified all_verify_interface_header_sets)
 
-find_program(ZELVIK_PYTHON3 python3 REQUIRED)
 if(NOT CMAKE_NM)
   message(FATAL_ERROR "nm (binutils) not found: the layers test reads each library's symbols with it")
 endif()

@@ -7,7 +7,6 @@ if(NOT WIN32)
   return()
 endif()
 
-find_program(ZELVIK_PYTHON3 python3 REQUIRED)
 add_test(NAME windowsImports
   COMMAND ${ZELVIK_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windowsImports.py
     ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/windowsImports.txt ${ZELVIK_ARCH}

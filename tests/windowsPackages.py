@@ -42,6 +42,9 @@ import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from windowsImports import pe_imports  # noqa: E402
+
 failures = []
 
 
@@ -93,23 +96,6 @@ def pe_layout(data):
         return None
 
     return coff_time, directory, offset
-
-
-def pe_imports(data):
-    """The DLL names of a PE image's import table, in its order."""
-    _, directory, offset = pe_layout(data)
-    rva, size = directory(1)
-    names = []
-    at = offset(rva) if size else None
-    while at is not None:
-        # IMAGE_IMPORT_DESCRIPTOR: 20 bytes, the DLL's name at 12; all zero ends the table.
-        descriptor = struct.unpack_from("<IIIII", data, at)
-        if not any(descriptor):
-            break
-        name = offset(descriptor[3])
-        names.append(data[name:data.index(b"\0", name)].decode("ascii"))
-        at += 20
-    return names
 
 
 def import_library_names(folder, dlltool):
@@ -274,7 +260,8 @@ def check(as_built, paths_unchecked, import_libraries, cpack, config, program, v
                     continue
                 coff, directories = times
                 if libraries is not None and base.startswith("zelvik") and base.endswith(".exe"):
-                    check_import_order(info.filename, pe_imports(data), libraries)
+                    check_import_order(info.filename, [dll for dll, _, delayed in pe_imports(data)[1] if not delayed],
+                                       libraries)
                 if coff != epoch:
                     fail("%s: PE header time %d, not the commit's (%d)" % (info.filename, coff, epoch))
                 for directory, time in sorted(directories.items()):

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kernels/asmDeterminant.h"
+#include "platform/cpuInfo.h"
 
 extern "C" {
 // Each executes count leaves' worth of the form's operations (count a
@@ -17,6 +18,6 @@ ZELVIK_ASMCALL std::uint32_t LimitLeavesVex(std::size_t count);
 ZELVIK_ASMCALL std::uint32_t LimitLeavesSse(std::size_t count);
 }
 
-// Whether the CPU and the OS run AVX: then LimitLeavesVex measures the
-// limit, without the copies.
-inline bool LimitHasAvx() { return __builtin_cpu_supports("avx"); }
+// Whether the CPU and the OS run AVX, as the bench's CPU line says: then
+// LimitLeavesVex measures the limit, without the copies.
+inline bool LimitHasAvx() { return platform::ThisCpu().avx; }

@@ -12,7 +12,8 @@
 #
 # Environment:
 #   ZELVIK_BENCH_CPU       the CPU the runs are pinned to (default the last
-#                          one; "none" leaves them unpinned)
+#                          one this process may run on; "none" leaves them
+#                          unpinned)
 #   ZELVIK_OFFSETS_PRESETS the programs (default "x64 x86")
 #   ZELVIK_OFFSETS_ALIGNS  the ZELVIK_ALIGN_LOOPS settings to sweep (default
 #                          "32 OFF": the build's and the one without loop
@@ -53,7 +54,8 @@ if [ "${1:-}" != "--report-only" ]; then
   . scripts/packages.sh
   ensure_i386
   ensure_packages "${TEST_PACKAGES[@]}" "${TEST_PACKAGES_I386[@]}"
-  cpu=${ZELVIK_BENCH_CPU:-$(($(nproc) - 1))}
+  . scripts/busyCpu.sh
+  cpu=${ZELVIK_BENCH_CPU:-$(last_allowed_cpu)}
   pin=()
   [ "$cpu" != none ] && command -v taskset >/dev/null && pin=(taskset -c "$cpu")
   for preset in "${presets[@]}"; do
